@@ -1,0 +1,239 @@
+// hostkit: a small stand-in for the host toolkit (UIKit and Foundation) on
+// GCC's Objective-C runtime. It registers the toolkit's classes by name, so
+// that a library loaded into the process finds them as it would on a phone,
+// and gives tests and the demo a C++ view of the screen, touches and time.
+//
+// Ownership follows the toolkit's rules: functions named new... answer an
+// owned reference (wrap it in Ref); everything else answers a reference the
+// caller does not own.
+#pragma once
+
+#include <objc/runtime.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hk {
+
+struct Point {
+    double x, y;
+};
+struct Size {
+    double width, height;
+};
+struct Rect {
+    Point origin;
+    Size size;
+};
+
+// ---- start-up -------------------------------------------------------------
+
+// Registers every class of the toolkit and installs the forwarding hook that
+// aborts, naming class and selector, on any message the toolkit lacks.
+// `arguments` become NSProcessInfo's arguments (element 0: the executable's
+// path); `bundleId` names the app whose user defaults are kept in
+// $HOME/Library/Preferences/<bundleId>.plist. Call once, before anything else.
+void start(const std::vector<std::string>& arguments, const std::string& bundleId);
+
+// ---- objects --------------------------------------------------------------
+
+// Instances of the toolkit's classes (and their subclasses) alive now.
+long liveObjects();
+unsigned long retainCount(id object);
+id retain(id object);
+void release(id object);
+id autorelease(id object);
+bool isKindOf(id object, const char* className);
+std::string className(id object);
+
+// An owned reference: released when it goes out of scope.
+class Ref {
+public:
+    Ref() = default;
+    explicit Ref(id owned) : object_(owned) {}
+    ~Ref() { reset(); }
+    Ref(Ref&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    Ref& operator=(Ref&& other) noexcept;
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    id get() const { return object_; }
+    operator id() const { return object_; }
+    void reset();
+
+private:
+    id object_ = nullptr;
+};
+
+// A message sent through the runtime, for tests that speak to objects the way
+// any code in the process may. R and A must be the method's exact types.
+template <typename R, typename... A>
+R send(id receiver, const char* selectorName, A... args) {
+    if (!receiver) return R();
+    SEL sel = sel_registerName(selectorName);
+    auto implementation = reinterpret_cast<R (*)(id, SEL, A...)>(objc_msg_lookup(receiver, sel));
+    return implementation(receiver, sel, args...);
+}
+
+// ---- strings and lists ----------------------------------------------------
+
+id string(const std::string& utf8);  // autoreleased NSString
+std::string utf8(id nsString);       // "" for none
+std::vector<id> items(id nsArray);   // the list's elements, in order
+
+// ---- run loop and clock ---------------------------------------------------
+
+// Virtual (the default): time moves only in runFor, jumping from one due timer
+// to the next. RealTime: runFor sleeps until each timer is due (for the demo).
+enum class Clock { Virtual, RealTime };
+void setClock(Clock clock);
+double now();  // seconds since start
+
+// Ends the current run-loop turn: drains the autorelease pool.
+void turn();
+// Fires every timer that falls due within `seconds`, in time order (ties in
+// order of scheduling), each firing a turn of its own; then time stands at
+// exactly now() + seconds.
+void runFor(double seconds);
+// Timers scheduled and not yet invalidated (a fired one-shot timer is invalid).
+std::size_t validTimers();
+// Called after every turn of runFor (the demo redraws from here).
+void onTurn(std::function<void()> observer);
+
+// ---- application, windows, views, controllers -----------------------------
+
+id application();  // the shared UIApplication
+
+// A window, appended to the application's window list, which holds it until
+// closeWindow. Not key until makeKey.
+id openWindow(Rect frame = {{0, 0}, {390, 844}});
+void closeWindow(id window);
+// Makes `window` the one key window: sends it becomeKeyWindow through the
+// runtime (and resignKeyWindow to the previous one).
+void makeKey(id window);
+// Sets what isKeyWindow answers, with no notification: lets a test make two
+// windows answer true, or none.
+void forceKeyFlag(id window, bool key);
+void setRootViewController(id window, id controller);  // its view enters the window
+
+Ref newView(Rect frame);
+Ref newScrollView(Rect frame, Size contentSize);
+Ref newViewController();
+Ref newNavigationController(id rootController);
+void pushViewController(id navigation, id controller);  // becomes visibleViewController
+// The controller's view; a UIScrollView given here fills the controller.
+void setView(id controller, id view);
+
+// Moving views in and out of windows sends didMoveToWindow, through the
+// runtime, to every view whose window changes.
+void addSubview(id parent, id child);
+void removeFromSuperview(id view);
+id windowOf(id view);
+
+Point contentOffset(id scrollView);
+void setContentOffset(id scrollView, Point offset);
+Size contentSize(id scrollView);
+void setContentSize(id scrollView, Size size);
+Rect frame(id view);
+void setFrame(id view, Rect frame);
+std::vector<id> gestureRecognizers(id view);
+
+// ---- gesture recognizers --------------------------------------------------
+
+struct RecognizerInfo {
+    std::string className;
+    id target;  // not retained, as in the toolkit
+    std::string action;
+    unsigned long tapsRequired;
+    unsigned long touchesRequired;
+    bool cancelsTouchesInView;
+};
+RecognizerInfo describeRecognizer(id recognizer);
+
+// ---- touches (each event one turn) -----------------------------------------
+
+// A drag: sets the scroll view's pan velocity (points a second), then sends
+// _scrollViewWillBeginDragging through the runtime.
+void beginDrag(id scrollView, Point velocity);
+// The finger lifts: sends _scrollViewWillEndDraggingWithDeceleration: with
+// `decelerate` (a byte, passed as given) and answers what the method returned.
+unsigned char endDrag(id scrollView, unsigned char decelerate);
+// beginDrag, then endDrag: a flick has momentum, a slow drag has none.
+unsigned char drag(id scrollView, Point velocity, unsigned char decelerate);
+// A single tap: every tap recognizer of the view sends its action.
+void tap(id view);
+// A long press with `touches` fingers on a window: every long-press recognizer
+// of the window that wants that many touches goes through began, `changes`
+// times changed and ended, sending its action at each state.
+void longPress(id window, unsigned long touches = 2, int changes = 3);
+
+// What hostkit's own _scrollViewWillEndDraggingWithDeceleration: answers for
+// this scroll view (default 0). Any byte value can be chosen.
+void setEndDragAnswer(id scrollView, unsigned char answer);
+
+// ---- what is on screen -----------------------------------------------------
+
+// The key window's root controller with its presented chain followed to the
+// end (none without a key window).
+id topController();
+id presentedController(id controller);
+
+struct ActionInfo {
+    std::string title;
+    long style;
+    bool hasHandler;
+};
+struct FieldInfo {
+    long keyboardType;
+    std::string placeholder;
+    std::string text;
+};
+struct AlertInfo {
+    std::string title;
+    bool hasMessage;
+    std::string message;
+    long style;
+    std::vector<ActionInfo> actions;
+    std::vector<FieldInfo> fields;
+};
+bool isAlert(id controller);
+AlertInfo describeAlert(id alert);
+std::vector<id> alertActions(id alert);
+std::vector<id> alertFields(id alert);
+
+// Acting as a person: typing replaces the field's text; picking an action
+// dismisses the alert, then runs the action's handler (one turn).
+void type(id alert, std::size_t field, const std::string& text);
+void pick(id alert, std::size_t action);
+void pick(id alert, const std::string& actionTitle);
+
+// ---- the toolkit's event log -----------------------------------------------
+
+// Notable messages the toolkit received or sent, in order: "becomeKeyWindow",
+// "didMoveToWindow", "_scrollViewWillBeginDragging",
+// "_scrollViewWillEndDraggingWithDeceleration:" (argument: decelerate),
+// "addGestureRecognizer:", "scheduleTimer", "invalidate", "present",
+// "dismiss", "setContentOffset:animated:".
+struct Event {
+    std::string what;
+    id receiver;
+    long argument;
+};
+const std::vector<Event>& events();
+void clearEvents();
+// Events named `what` sent to `receiver` (any receiver when none).
+std::size_t count(const std::string& what, id receiver = nullptr);
+
+// Makes the next message named `selectorName` that hostkit implements throw
+// std::runtime_error from inside the toolkit (to prove unwinding releases).
+void throwOnNext(const std::string& selectorName);
+
+// ---- user defaults ---------------------------------------------------------
+
+std::string defaultsPath();  // $HOME/Library/Preferences/<bundleId>.plist
+bool defaultsBool(const std::string& key);
+void setDefaultsBool(const std::string& key, bool value);
+
+}  // namespace hk

@@ -1,0 +1,46 @@
+// The few Objective-C runtime declarations the library needs, written here so
+// that the library builds without any platform header, on the device and on
+// Linux alike. Only C functions with the same ABI on both runtimes appear here.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+struct objc_object;
+struct objc_selector;
+struct objc_class;
+
+using id = objc_object*;
+using SEL = const objc_selector*;
+using Class = objc_class*;
+using IMP = void (*)();
+
+// One byte on both runtimes: BOOL is `bool` on arm64 iOS and `unsigned char`
+// with GCC's runtime. Values received from the host are read by their lowest
+// bit, never as a C++ bool.
+using Bool = unsigned char;
+using Integer = long;
+using UInteger = unsigned long;
+
+extern "C" {
+Class objc_getClass(const char* name);
+SEL sel_registerName(const char* name);
+Bool class_addMethod(Class cls, SEL name, IMP imp, const char* types);
+void objc_enumerationMutation(id collection);
+
+// Cydia Substrate
+void MSHookMessageEx(Class cls, SEL selector, IMP replacement, IMP* previous);
+
+// The closure runtime (libSystem on iOS, libBlocksRuntime on Linux)
+extern void* _NSConcreteStackBlock[];
+}
+
+namespace tv {
+
+// The implementation that a message to `receiver` would run: the only place
+// where Apple's runtime and GCC's differ (runtime_lookup.cpp).
+IMP lookup(id receiver, SEL selector);
+
+inline id asObject(Class cls) { return reinterpret_cast<id>(cls); }
+
+}  // namespace tv

@@ -1,0 +1,49 @@
+// Typed messages: selectors and classes looked up once, then every send made
+// through a function pointer of the exact type.
+#pragma once
+
+#include "platform/runtime.h"
+
+namespace tv {
+
+// A string literal usable as a template argument, so that each selector or
+// class name gets its own cache.
+template <size_t N>
+struct Name {
+    char text[N];
+    constexpr Name(const char (&literal)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = literal[i];
+    }
+};
+
+template <Name N>
+SEL selector() {
+    static SEL cached;
+    if (!cached) cached = sel_registerName(N.text);
+    return cached;
+}
+
+// The class named N, as a receiver; none while the host has no such class.
+template <Name N>
+id classNamed() {
+    static Class cached;
+    if (!cached) cached = objc_getClass(N.text);
+    return asObject(cached);
+}
+
+// A message to none is not sent and answers zero, false or none.
+template <typename R, typename... A>
+R send(id receiver, SEL sel, A... args) {
+    if (!receiver) return R();
+    auto implementation = reinterpret_cast<R (*)(id, SEL, A...)>(lookup(receiver, sel));
+    return implementation(receiver, sel, args...);
+}
+
+inline id retain(id object) { return send<id>(object, selector<"retain">()); }
+inline void release(id object) { send<void>(object, selector<"release">()); }
+
+inline bool isKindOf(id object, id cls) {
+    return send<Bool>(object, selector<"isKindOfClass:">(), cls) & 1;
+}
+
+}  // namespace tv
