@@ -1,0 +1,71 @@
+// The library's one initializer. Outside user-installed apps it does nothing;
+// inside one it wires the library into UIWindow and UIScrollView.
+
+#include "menu/menu.h"
+#include "platform/strings.h"
+#include "platform/toolkit.h"
+#include "scroller/engine.h"
+#include "scroller/touch.h"
+
+namespace tv {
+namespace {
+
+constexpr char userAppContainer[] = "/var/containers/Bundle/Application";
+
+// A method to replace (keeping its previous implementation in `previous`) or,
+// without a slot, to add with `types`.
+struct Installation {
+    const char* method;
+    IMP implementation;
+    IMP* previous;
+    const char* types;
+};
+
+template <typename F>
+IMP implementation(F function) {
+    return reinterpret_cast<IMP>(function);
+}
+
+void install(const char* className, const Installation* rows, size_t count) {
+    Class cls = objc_getClass(className);
+    if (!cls) return;
+    for (size_t i = 0; i < count; ++i) {
+        SEL method = sel_registerName(rows[i].method);
+        if (rows[i].previous) {
+            MSHookMessageEx(cls, method, rows[i].implementation, rows[i].previous);
+        } else {
+            class_addMethod(cls, method, rows[i].implementation, rows[i].types);
+        }
+    }
+}
+
+bool isUserApp() {
+    id executable = firstObject(arguments(processInfo()));
+    return containsString(executable, string(userAppContainer));
+}
+
+__attribute__((constructor)) void loadTovalin() {
+    if (!isUserApp()) return;
+
+    const Installation window[] = {
+        {"becomeKeyWindow", implementation(becomeKeyWindow), &previousBecomeKeyWindow, nullptr},
+        {"handleMenuLongPress:", implementation(handleMenuLongPress), nullptr, "v@:@"},
+    };
+    const Installation scrollView[] = {
+        {"didMoveToWindow", implementation(didMoveToWindow), &previousDidMoveToWindow, nullptr},
+        {"_scrollViewWillBeginDragging", implementation(scrollViewWillBeginDragging),
+         &previousWillBeginDragging, nullptr},
+        {"_scrollViewWillEndDraggingWithDeceleration:", implementation(scrollViewWillEndDragging),
+         &previousWillEndDragging, nullptr},
+        {"handleTaps:", implementation(handleTaps), nullptr, "v@:@"},
+        {"startTovalin", implementation(startTovalin), nullptr, "v@:"},
+        {"stopTovalin", implementation(stopTovalin), nullptr, "v@:"},
+        {"autoScroll", implementation(autoScroll), nullptr, "v@:"},
+        {"autoDisableScrolling", implementation(autoDisableScrolling), nullptr, "v@:"},
+    };
+    install("UIWindow", window, sizeof window / sizeof window[0]);
+    install("UIScrollView", scrollView, sizeof scrollView / sizeof scrollView[0]);
+}
+
+}  // namespace
+}  // namespace tv
