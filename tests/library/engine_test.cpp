@@ -1,0 +1,375 @@
+// The tick, starts and stops, and the auto-stop countdown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tovalin.h"
+
+using namespace tovalin;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+class Engine : public LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        scene.emplace();
+        list = scene->list;
+    }
+    void start(id view) { hk::send<void>(view, "startTovalin"); }
+    void tick(id view) { hk::send<void>(view, "autoScroll"); }
+    bool scrolling() const { return *lib->timer != nullptr; }
+
+    id list = nullptr;
+};
+
+struct StepCase {
+    int32_t speed;
+    bool down;
+    double delta;
+};
+
+class TickStep : public Engine, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(TickStep, MovesOneStepOfTheSpeedInTheDirection) {
+    const StepCase c = GetParam();
+    *lib->scrollSpeedType = c.speed;
+    *lib->verticalDown = c.down;
+    hk::setContentOffset(list, {7, 500});
+
+    start(list);
+    hk::runFor(0.01);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, 500 + c.delta);
+    hk::runFor(0.02);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, 500 + 3 * c.delta);
+    EXPECT_EQ(hk::contentOffset(list).x, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TickStep,
+                         ::testing::Values(StepCase{0, true, 0.5}, StepCase{1, true, 1.0},
+                                           StepCase{2, true, 1.5}, StepCase{3, true, 2.0},
+                                           StepCase{0, false, -0.5}, StepCase{3, false, -2.0},
+                                           StepCase{4, true, 1.0}, StepCase{-1, true, 1.0},
+                                           StepCase{std::numeric_limits<int32_t>::min(), false,
+                                                    -1.0}));
+
+TEST_F(Engine, ReadsDirectionAndSpeedAtEveryTick) {
+    hk::setContentOffset(list, {0, 500});
+    *lib->verticalDown = true;
+    start(list);
+    hk::runFor(0.01);
+    *lib->verticalDown = false;
+    *lib->scrollSpeedType = 3;
+    hk::runFor(0.01);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, 500 + 0.5 - 2.0);
+}
+
+TEST_F(Engine, MovesOneStepPerTickHoweverLate) {
+    hk::setContentOffset(list, {0, 500});
+    *lib->verticalDown = true;
+    tick(list);
+    hk::runFor(30);
+    tick(list);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, 501);
+}
+
+// Geometry of one tick and whether that tick stops auto-scrolling; the step
+// is applied in every case.
+struct EdgeCase {
+    const char* name;
+    double y;
+    double contentHeight;
+    bool down;
+    bool stops;
+};
+
+class EdgeTest : public Engine, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(EdgeTest, StopsExactlyAtTheEdgesAndStillSteps) {
+    const EdgeCase c = GetParam();
+    *lib->verticalDown = c.down;
+    hk::setContentSize(list, {390, c.contentHeight});
+    hk::setContentOffset(list, {0, c.y});
+    start(list);
+    hk::runFor(0.01);
+    EXPECT_EQ(scrolling(), !c.stops);
+    const double expected = c.y + (c.down ? 0.5 : -0.5);
+    if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(hk::contentOffset(list).y));
+    } else {
+        EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, expected);
+    }
+}
+
+// The frame is 844 points high. newY + 844 is rounded to single precision,
+// whose spacing near 1000 is about 0.000061.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, EdgeTest,
+    ::testing::Values(
+        EdgeCase{"middle", 500, 10000, true, false},
+        EdgeCase{"bottomReached", 9155.5, 10000, true, true},
+        EdgeCase{"bottomJustAhead", 9155, 10000, true, false},
+        EdgeCase{"belowTopGoingDown", -0.1, 10000, true, true},
+        EdgeCase{"negativeZeroIsNotBelowTop", -0.0, 10000, true, false},
+        EdgeCase{"topSeenOnlyAfterTheStep", 0, 10000, false, false},
+        EdgeCase{"roundingUpReachesTheEnd", 156.00004 - 0.5, 1000.00005, true, true},
+        EdgeCase{"roundingDownMissesTheEnd", 156.00002 - 0.5, 1000.00001, true, false},
+        EdgeCase{"scrollingUpWhileTheEndIsInView", 9500, 10000, false, true},
+        EdgeCase{"contentNoTallerThanTheFrame", 0, 600, true, true},
+        EdgeCase{"nanContentHeight", 500, nan, true, false},
+        EdgeCase{"nanOffset", nan, 10000, true, false},
+        EdgeCase{"hugeOffsetBeyondSinglePrecision", 1e300, 1e308, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Engine, ContentAsTallAsTheFrameScrolledUpStopsTwoStepsBelowZero) {
+    hk::setContentSize(list, {390, 844});
+    *lib->verticalDown = false;
+    *lib->scrollSpeedType = 3;
+    start(list);
+    hk::runFor(0.01);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, -2);
+    EXPECT_TRUE(scrolling());
+    hk::runFor(0.01);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, -4);
+    EXPECT_FALSE(scrolling());
+    hk::runFor(1);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, -4);
+}
+
+TEST_F(Engine, ScrollingDownAListStopsWhereItsEndComesIntoView) {
+    hk::setContentSize(list, {390, 2000});
+    *lib->verticalDown = true;
+    *lib->scrollSpeedType = 1;
+    start(list);
+    hk::runFor(60);
+    EXPECT_FALSE(scrolling());
+    EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, 2000 - 844);
+}
+
+TEST_F(Engine, StartOnAnotherViewStopsTheFirst) {
+    hk::Ref second = hk::newScrollView({{0, 0}, {390, 400}}, {390, 5000});
+    hk::addSubview(scene->list, second);
+    *lib->verticalDown = true;
+    start(list);
+    hk::runFor(0.05);
+    start(second);
+    hk::runFor(0.05);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, 2.5);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(second).y, 2.5);
+    EXPECT_EQ(hk::validTimers(), 1u);
+    hk::send<void>(list, "stopTovalin");  // any receiver stops the one auto-scroll
+    EXPECT_FALSE(scrolling());
+    hk::removeFromSuperview(second);
+}
+
+TEST_F(Engine, StopWhileIdleChangesNothing) {
+    hk::clearEvents();
+    hk::send<void>(list, "stopTovalin");
+    EXPECT_FALSE(scrolling());
+    EXPECT_EQ(hk::count("invalidate"), 0u);
+    EXPECT_EQ(hk::validTimers(), 0u);
+}
+
+TEST_F(Engine, TimersHoldTheScrollViewUntilStopped) {
+    hk::Ref orphan = hk::newScrollView({{0, 0}, {390, 400}}, {390, 5000});
+    id view = orphan;
+    *lib->autoDisableMinutes = 1;
+    start(view);
+    EXPECT_EQ(hk::retainCount(view), 3u);  // ours, the tick's and the countdown's
+    orphan.reset();
+    hk::runFor(0.01);
+    EXPECT_DOUBLE_EQ(hk::contentOffset(view).y, -0.5);
+}
+
+TEST_F(Engine, AStartThatFailsInsideTheToolkitKeepsNothing) {
+    hk::throwOnNext("scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:");
+    EXPECT_THROW(start(list), std::runtime_error);
+    EXPECT_FALSE(scrolling());
+    EXPECT_EQ(hk::validTimers(), 0u);
+}
+
+// ---- the countdown ----------------------------------------------------------
+
+class Countdown : public Engine {
+protected:
+    bool noticeShown() {
+        id top = hk::topController();
+        if (!hk::isAlert(top)) return false;
+        const hk::AlertInfo alert = hk::describeAlert(top);
+        EXPECT_EQ(alert.title, "Tovalin");
+        EXPECT_EQ(alert.message, "自动滚动已自动禁用");
+        EXPECT_EQ(alert.actions.size(), 1u);
+        if (!alert.actions.empty()) {
+            EXPECT_EQ(alert.actions[0].title, "好的");
+            EXPECT_EQ(alert.actions[0].style, 0);
+            EXPECT_FALSE(alert.actions[0].hasHandler);
+        }
+        return true;
+    }
+    // Runs the clock to just before `seconds` after now, then past it, and
+    // checks that the countdown fires exactly then.
+    void expectExpiryAfter(double seconds) {
+        hk::runFor(seconds - 0.001);
+        EXPECT_NE(*lib->autoDisableTimer, nullptr) << "expired early";
+        EXPECT_FALSE(noticeShown());
+        hk::runFor(0.002);
+        EXPECT_EQ(*lib->autoDisableTimer, nullptr) << "did not expire";
+        EXPECT_FALSE(scrolling());
+        EXPECT_TRUE(noticeShown());
+    }
+    void dismissNotice() {
+        id top = hk::topController();
+        if (hk::isAlert(top)) hk::pick(top, 0);
+    }
+};
+
+TEST_F(Countdown, NoneArmedAtZeroMinutes) {
+    start(list);
+    EXPECT_EQ(*lib->autoDisableTimer, nullptr);
+    hk::runFor(0.5);
+    EXPECT_EQ(hk::validTimers(), 1u);
+}
+
+struct LengthCase {
+    int32_t minutes;
+    double seconds;
+};
+
+class CountdownLength : public Countdown, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(CountdownLength, ExpiresAfterItsMinutes) {
+    *lib->autoDisableMinutes = GetParam().minutes;
+    *lib->verticalDown = true;
+    hk::setContentSize(list, {390, 1e9});
+    start(list);
+    expectExpiryAfter(GetParam().seconds);
+    dismissNotice();
+}
+
+// 71582789 × 60 wraps around 2^32 to 44: the product is 32-bit arithmetic.
+INSTANTIATE_TEST_SUITE_P(Minutes, CountdownLength,
+                         ::testing::Values(LengthCase{1, 60}, LengthCase{15, 900},
+                                           LengthCase{180, 10800}, LengthCase{71582789, 44}));
+
+TEST_F(Countdown, EveryStartRunsItFromItsFullLength) {
+    *lib->autoDisableMinutes = 1;
+    start(list);
+    hk::runFor(30);
+    start(list);
+    expectExpiryAfter(60);
+    dismissNotice();
+}
+
+TEST_F(Countdown, AStartAtZeroMinutesLeavesAnArmedOneAlone) {
+    *lib->autoDisableMinutes = 1;
+    start(list);
+    hk::runFor(30);
+    *lib->autoDisableMinutes = 0;
+    start(list);
+    expectExpiryAfter(30);
+    dismissNotice();
+}
+
+TEST_F(Countdown, FiresAfterAStopAndStillShowsTheNotice) {
+    *lib->autoDisableMinutes = 1;
+    start(list);
+    hk::runFor(10);
+    hk::send<void>(list, "stopTovalin");
+    EXPECT_NE(*lib->autoDisableTimer, nullptr);
+    expectExpiryAfter(50);
+    EXPECT_EQ(*lib->autoDisableMinutes, 1);
+    dismissNotice();
+    start(list);
+    EXPECT_NE(*lib->autoDisableTimer, nullptr) << "the next start arms a new countdown";
+}
+
+TEST_F(Countdown, WithoutAKeyWindowPresentsNothingAndStillClears) {
+    *lib->autoDisableMinutes = 1;
+    start(list);
+    hk::forceKeyFlag(scene->window, false);
+    hk::clearEvents();
+    hk::runFor(61);
+    EXPECT_EQ(*lib->autoDisableTimer, nullptr);
+    EXPECT_FALSE(scrolling());
+    EXPECT_EQ(hk::count("present"), 0u);
+}
+
+// ---- the presentation anchor ------------------------------------------------
+
+class Anchor : public LibraryTest {
+protected:
+    id window(bool key) {
+        id w = hk::openWindow();
+        windows.push_back(w);
+        hk::forceKeyFlag(w, key);
+        return w;
+    }
+    void TearDown() override {
+        for (id w : windows) hk::closeWindow(w);
+        LibraryTest::TearDown();
+    }
+    std::vector<id> windows;
+};
+
+TEST_F(Anchor, FirstKeyWindowInListOrder) {
+    hk::Ref first = hk::newViewController();
+    hk::Ref second = hk::newViewController();
+    hk::Ref third = hk::newViewController();
+    hk::setRootViewController(window(false), first);
+    hk::setRootViewController(window(true), second);
+    hk::setRootViewController(window(true), third);
+    EXPECT_EQ(lib->topViewController(), second.get());
+}
+
+TEST_F(Anchor, NoKeyWindowOrNoRootGivesNone) {
+    hk::Ref root = hk::newViewController();
+    id w = window(false);
+    hk::setRootViewController(w, root);
+    EXPECT_EQ(lib->topViewController(), nullptr);
+    window(true);  // key, without a root controller
+    EXPECT_EQ(lib->topViewController(), nullptr);
+}
+
+TEST_F(Anchor, FollowsThePresentedChainToItsEnd) {
+    hk::Ref root = hk::newViewController();
+    hk::Ref sheet = hk::newViewController();
+    hk::setRootViewController(window(true), root);
+    hk::send<void>(root, "presentViewController:animated:completion:", sheet.get(),
+                   static_cast<unsigned char>(1), static_cast<id>(nullptr));
+    id alert = hk::send<id>(reinterpret_cast<id>(objc_getClass("UIAlertController")),
+                            "alertControllerWithTitle:message:preferredStyle:",
+                            hk::string("host"), static_cast<id>(nullptr), 1L);
+    hk::send<void>(sheet, "presentViewController:animated:completion:", alert,
+                   static_cast<unsigned char>(1), static_cast<id>(nullptr));
+    EXPECT_EQ(lib->topViewController(), alert);
+    hk::send<void>(root, "dismissViewControllerAnimated:completion:",
+                   static_cast<unsigned char>(0), static_cast<id>(nullptr));
+}
+
+TEST_F(Anchor, StepsOnceIntoANavigationController) {
+    hk::Ref first = hk::newViewController();
+    hk::Ref nav = hk::newNavigationController(first);
+    hk::Ref pushed = hk::newViewController();
+    hk::pushViewController(nav, pushed);
+    hk::setRootViewController(window(true), nav);
+    EXPECT_EQ(lib->topViewController(), pushed.get());
+
+    // What the visible controller presents is not followed after the step.
+    hk::Ref sheet = hk::newViewController();
+    hk::send<void>(pushed, "presentViewController:animated:completion:", sheet.get(),
+                   static_cast<unsigned char>(0), static_cast<id>(nullptr));
+    EXPECT_EQ(lib->topViewController(), pushed.get());
+    hk::send<void>(pushed, "dismissViewControllerAnimated:completion:",
+                   static_cast<unsigned char>(0), static_cast<id>(nullptr));
+}
+
+TEST_F(Anchor, NavigationControllerWithoutVisibleControllerIsItself) {
+    hk::Ref nav = hk::newNavigationController(nullptr);
+    hk::setRootViewController(window(true), nav);
+    EXPECT_EQ(lib->topViewController(), nav.get());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Loading the library: the process filter and what gets installed.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <map>
+
+#include "support/harness.h"
+#include "tovalin.h"
+
+using namespace tovalin;
+
+namespace {
+
+const char* const replaced[][2] = {
+    {"UIWindow", "becomeKeyWindow"},
+    {"UIScrollView", "didMoveToWindow"},
+    {"UIScrollView", "_scrollViewWillBeginDragging"},
+    {"UIScrollView", "_scrollViewWillEndDraggingWithDeceleration:"},
+};
+const char* const added[][2] = {
+    {"UIWindow", "handleMenuLongPress:"}, {"UIScrollView", "handleTaps:"},
+    {"UIScrollView", "startTovalin"},     {"UIScrollView", "stopTovalin"},
+    {"UIScrollView", "autoScroll"},       {"UIScrollView", "autoDisableScrolling"},
+};
+
+IMP implementationOf(const char* cls, const char* method) {
+    return class_getMethodImplementation(objc_getClass(cls), sel_registerName(method));
+}
+
+bool answers(const char* cls, const char* method) {
+    return class_getInstanceMethod(objc_getClass(cls), sel_registerName(method)) != nullptr;
+}
+
+// How many of the ten rows took effect, and whether touches reached the
+// library; exits 0 when all did, 1 when none did, 2 for anything between.
+HARNESS_SCENARIO(reportInstallation) {
+    std::map<std::string, IMP> before;
+    for (auto& row : replaced) before[row[1]] = implementationOf(row[0], row[1]);
+    load();
+
+    int installed = 0;
+    for (auto& row : replaced) installed += implementationOf(row[0], row[1]) != before[row[1]];
+    for (auto& row : added) installed += answers(row[0], row[1]);
+
+    Scene scene;
+    hk::drag(scene.list, {0, -900}, 1);
+    const bool touched = !hk::gestureRecognizers(scene.window).empty() ||
+                         !hk::gestureRecognizers(scene.list).empty() ||
+                         *load().timer != nullptr;
+    std::printf("installed %d of 10, touches %s\n", installed, touched ? "reach it" : "do not");
+    if (installed == 10 && touched) return 0;
+    if (installed == 0 && !touched) return 1;
+    return 2;
+}
+
+struct PathCase {
+    const char* name;
+    const char* executable;
+    bool installs;
+};
+
+class ProcessFilter : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ProcessFilter, InstallsEverythingOnlyInsideTheAppContainer) {
+    const harness::ChildResult child = harness::runChild(GetParam().executable, "reportInstallation");
+    EXPECT_EQ(child.status, GetParam().installs ? 0 : 1) << child.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProcessFilter,
+    ::testing::Values(
+        PathCase{"atTheStart", "/var/containers/Bundle/Application/0A1B/Notes.app/Notes", true},
+        PathCase{"inTheMiddle", "/private/var/containers/Bundle/Application/0A1B/Notes.app/Notes",
+                 true},
+        PathCase{"bareDirectory", "/var/containers/Bundle/Application", true},
+        PathCase{"systemApp", "/Applications/MobileSafari.app/MobileSafari", false},
+        PathCase{"daemon", "/usr/libexec/backboardd", false},
+        PathCase{"otherLetterCase", "/var/containers/bundle/Application/0A1B/Notes.app/Notes",
+                 false},
+        PathCase{"truncated", "/var/containers/Bundle/Applicatio", false},
+        PathCase{"empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+IMP ownStopTovalin = reinterpret_cast<IMP>(+[](id, SEL) {});
+IMP viewsHandleMenuLongPress = reinterpret_cast<IMP>(+[](id, SEL, id) {});
+
+// A class's own method of an added name stays; an inherited one is overridden.
+HARNESS_SCENARIO(reportOwnMethods) {
+    class_addMethod(objc_getClass("UIScrollView"), sel_registerName("stopTovalin"),
+                    ownStopTovalin, "v@:");
+    class_addMethod(objc_getClass("UIView"), sel_registerName("handleMenuLongPress:"),
+                    viewsHandleMenuLongPress, "v@:@");
+    load();
+    const bool keptOwn = implementationOf("UIScrollView", "stopTovalin") == ownStopTovalin;
+    const bool overrode =
+        implementationOf("UIWindow", "handleMenuLongPress:") != viewsHandleMenuLongPress;
+    const bool superclassUntouched =
+        implementationOf("UIView", "handleMenuLongPress:") == viewsHandleMenuLongPress;
+    std::printf("kept own %d, overrode inherited %d, superclass untouched %d\n", keptOwn,
+                overrode, superclassUntouched);
+    return keptOwn && overrode && superclassUntouched ? 0 : 1;
+}
+
+TEST(Installation, KeepsAClassesOwnMethodAndOverridesAnInheritedOne) {
+    const harness::ChildResult child =
+        harness::runChild(harness::appExecutablePath(), "reportOwnMethods");
+    EXPECT_EQ(child.status, 0) << child.output;
+}
+
+class Loaded : public LibraryTest {};
+
+TEST_F(Loaded, ExportsItsStateAndFunctionsByName) {
+    for (const char* name : {"timer", "autoDisableTimer", "verticalDown", "scrollSpeedType",
+                             "autoDisableMinutes", "_Z17topViewControllerv",
+                             "_Z14openSimpleMenuv"}) {
+        EXPECT_NE(harness::librarySymbol(name), nullptr) << name;
+    }
+    EXPECT_EQ(*lib->timer, nullptr);
+    EXPECT_EQ(*lib->autoDisableTimer, nullptr);
+    EXPECT_FALSE(*lib->verticalDown);
+    EXPECT_EQ(*lib->scrollSpeedType, 0);
+    EXPECT_EQ(*lib->autoDisableMinutes, 0);
+}
+
+TEST_F(Loaded, InstallsOncePerProcess) {
+    void* again = dlopen(TOVALIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(again, nullptr) << dlerror();
+    dlclose(again);
+    dlclose(again);  // stays loaded: its methods are in the classes for good
+    again = dlopen(TOVALIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(again, nullptr) << dlerror();
+
+    scene.emplace();
+    EXPECT_EQ(hk::gestureRecognizers(scene->window).size(), 1u);
+    EXPECT_EQ(hk::gestureRecognizers(scene->list).size(), 1u);
+    hk::drag(scene->list, {0, -900}, 1);
+    EXPECT_EQ(hk::validTimers(), 1u);
+}
+
+TEST_F(Loaded, TheToolkitsOwnMethodsStillRunUnderTheReplacements) {
+    hk::clearEvents();
+    scene.emplace();
+    hk::drag(scene->list, {0, -900}, 0);
+    EXPECT_EQ(hk::count("becomeKeyWindow", scene->window), 1u);
+    EXPECT_EQ(hk::count("didMoveToWindow", scene->list), 1u);
+    EXPECT_EQ(hk::count("_scrollViewWillBeginDragging", scene->list), 1u);
+    EXPECT_EQ(hk::count("_scrollViewWillEndDraggingWithDeceleration:", scene->list), 1u);
+
+    // A plain view keeps the toolkit's didMoveToWindow: no tap recognizer.
+    hk::Ref plain = hk::newView({{0, 0}, {10, 10}});
+    hk::addSubview(scene->list, plain);
+    EXPECT_EQ(hk::count("didMoveToWindow", plain), 1u);
+    EXPECT_TRUE(hk::gestureRecognizers(plain).empty());
+    hk::removeFromSuperview(plain);
+}
+
+}  // namespace

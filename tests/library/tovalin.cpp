@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "tovalin.h"
+
+#include "support/harness.h"
+
+namespace tovalin {
+
+const Exports& load() {
+    static const Exports exports = [] {
+        harness::loadLibrary();
+        auto symbol = [](const char* name) {
+            void* address = harness::librarySymbol(name);
+            if (!address) ADD_FAILURE() << "libTovalin.so does not export " << name;
+            return address;
+        };
+        return Exports{
+            static_cast<id*>(symbol("timer")),
+            static_cast<id*>(symbol("autoDisableTimer")),
+            static_cast<bool*>(symbol("verticalDown")),
+            static_cast<int32_t*>(symbol("scrollSpeedType")),
+            static_cast<int32_t*>(symbol("autoDisableMinutes")),
+            reinterpret_cast<id (*)()>(symbol("_Z17topViewControllerv")),
+            reinterpret_cast<void (*)()>(symbol("_Z14openSimpleMenuv")),
+        };
+    }();
+    return exports;
+}
+
+Scene::Scene(hk::Size content, hk::Rect frame)
+    : window(hk::openWindow(frame)),
+      controller(hk::newViewController()),
+      list(hk::newScrollView(frame, content)) {
+    hk::setView(controller, list);
+    hk::setRootViewController(window, controller);
+    hk::makeKey(window);
+    hk::turn();
+}
+
+Scene::~Scene() { hk::closeWindow(window); }
+
+void LibraryTest::SetUp() {
+    lib = &load();
+    hk::turn();
+    liveAtStart = hk::liveObjects();
+}
+
+void LibraryTest::stopEverything() {
+    if (*lib->timer) hk::send<void>(*lib->timer, "invalidate");
+    hk::release(*lib->timer);
+    *lib->timer = nullptr;
+    if (*lib->autoDisableTimer) hk::send<void>(*lib->autoDisableTimer, "invalidate");
+    hk::release(*lib->autoDisableTimer);
+    *lib->autoDisableTimer = nullptr;
+}
+
+void LibraryTest::TearDown() {
+    stopEverything();
+    scene.reset();
+    hk::turn();
+    EXPECT_EQ(hk::liveObjects(), liveAtStart) << "objects left alive after the test";
+}
+
+double yAfterTicks(id view, int ticks) {
+    hk::send<void>(view, "startTovalin");
+    hk::runFor(0.01 * ticks);
+    return hk::contentOffset(view).y;
+}
+
+}  // namespace tovalin

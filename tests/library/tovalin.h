@@ -1,0 +1,57 @@
+// The loaded library as a test sees it: its exported state and functions,
+// resolved by name in a host process on hostkit.
+#pragma once
+
+#include <hostkit/hostkit.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace tovalin {
+
+struct Exports {
+    id* timer;
+    id* autoDisableTimer;
+    bool* verticalDown;
+    int32_t* scrollSpeedType;
+    int32_t* autoDisableMinutes;
+    id (*topViewController)();
+    void (*openSimpleMenu)();
+};
+
+// Loads libTovalin.so into this process (its initializer runs, as at launch
+// on a phone) and resolves the exported names.
+const Exports& load();
+
+// A key window whose root controller shows a long list in a scroll view.
+struct Scene {
+    explicit Scene(hk::Size content = {390, 10000}, hk::Rect frame = {{0, 0}, {390, 844}});
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    id window;
+    hk::Ref controller;
+    hk::Ref list;
+};
+
+// Loads the library; after each test checks that everything the test made has
+// been freed, once the test's own objects are gone and the library's timers
+// are let go of (as outside code may, through the exported variables).
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stops auto-scrolling and drops a pending countdown.
+    void stopEverything();
+
+    const Exports* lib = nullptr;
+    std::optional<Scene> scene;
+    long liveAtStart = 0;
+};
+
+// The offset's y after a start on `view` and `ticks` ticks of the clock.
+double yAfterTicks(id view, int ticks);
+
+}  // namespace tovalin
