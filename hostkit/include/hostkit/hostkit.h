@@ -8,6 +8,7 @@
 // caller does not own.
 #pragma once
 
+#include <objc/message.h>
 #include <objc/runtime.h>
 
 #include <cstdint>
@@ -73,7 +74,8 @@ template <typename R, typename... A>
 R send(id receiver, const char* selectorName, A... args) {
     if (!receiver) return R();
     SEL sel = sel_registerName(selectorName);
-    auto implementation = reinterpret_cast<R (*)(id, SEL, A...)>(objc_msg_lookup(receiver, sel));
+    auto implementation = reinterpret_cast<R (*)(id, SEL, A...)>(
+        reinterpret_cast<void (*)()>(objc_msg_lookup(receiver, sel)));
     return implementation(receiver, sel, args...);
 }
 
@@ -216,6 +218,11 @@ void pick(id alert, const std::string& actionTitle);
 // "_scrollViewWillEndDraggingWithDeceleration:" (argument: decelerate),
 // "addGestureRecognizer:", "scheduleTimer", "invalidate", "present",
 // "dismiss", "setContentOffset:animated:".
+// setContentOffset:animated: runs on every scroller tick and must cost no
+// allocation, so it is counted rather than logged: count() answers it (per
+// scroll view, or all together), events() does not hold it.
+// "scheduleTimer" and "invalidate" name the timer as receiver; the argument
+// of "scheduleTimer" is 1 for a repeating timer.
 struct Event {
     std::string what;
     id receiver;

@@ -1,0 +1,198 @@
+// UIAlertController with its actions and text fields, UIAlertAction,
+// UITextField, and a person's answers to an alert.
+#include <stdexcept>
+#include <vector>
+
+#include "closures.h"
+#include "controllers.h"
+#include "event_log.h"
+#include "hostkit/hostkit.h"
+#include "object_model.h"
+#include "values.h"
+#include "views.h"
+
+namespace hk::detail {
+namespace {
+
+struct AlertState : ControllerState {
+    id title = nullptr;    // retained
+    id message = nullptr;  // retained
+    long style = 0;
+    std::vector<id> actions;  // retained, in order
+    std::vector<id> fields;   // retained, in order
+    ~AlertState() override {
+        for (id action : actions) releaseObject(action);
+        for (id field : fields) releaseObject(field);
+        releaseObject(title);
+        releaseObject(message);
+    }
+};
+
+struct ActionState : State {
+    id title = nullptr;    // retained
+    long style = 0;
+    id handler = nullptr;  // a copied closure
+    ~ActionState() override {
+        releaseObject(title);
+        releaseClosure(handler);
+    }
+};
+
+struct TextFieldState : ViewState {
+    long keyboardType = 0;
+    id placeholder = nullptr;  // retained
+    id text = nullptr;         // retained; never none
+    void created() override { text = newString(""); }
+    ~TextFieldState() override {
+        releaseObject(placeholder);
+        releaseObject(text);
+    }
+};
+
+AlertState& alertIn(id self) { return stateOf<AlertState>(self); }
+ActionState& actionIn(id self) { return stateOf<ActionState>(self); }
+TextFieldState& fieldIn(id self) { return stateOf<TextFieldState>(self); }
+
+Class alertClass() {
+    static Class cached = objc_getClass("UIAlertController");
+    return cached;
+}
+
+id alertWithTitle(id, SEL, id title, id message, long style) {
+    failIfAsked("alertControllerWithTitle:message:preferredStyle:");
+    id alert = newInstance(alertClass());
+    alertIn(alert).title = retainObject(title);
+    alertIn(alert).message = retainObject(message);
+    alertIn(alert).style = style;
+    return hk::autorelease(alert);
+}
+
+void addAction(id self, SEL, id action) {
+    failIfAsked("addAction:");
+    if (action) alertIn(self).actions.push_back(retainObject(action));
+}
+
+// The configuration runs at once, before the alert can be shown.
+void addTextField(id self, SEL, id configuration) {
+    failIfAsked("addTextFieldWithConfigurationHandler:");
+    id field = newInstance("UITextField");
+    alertIn(self).fields.push_back(field);
+    id copy = copyClosure(configuration);
+    invokeWithObject(copy, field);
+    releaseClosure(copy);
+}
+
+id actions(id self, SEL) { return makeList(alertIn(self).actions); }
+id textFields(id self, SEL) { return makeList(alertIn(self).fields); }
+id alertTitle(id self, SEL) { return alertIn(self).title; }
+id alertMessage(id self, SEL) { return alertIn(self).message; }
+long preferredStyle(id self, SEL) { return alertIn(self).style; }
+
+id actionWithTitle(id, SEL, id title, long style, id handler) {
+    failIfAsked("actionWithTitle:style:handler:");
+    id action = newInstance("UIAlertAction");
+    actionIn(action).title = retainObject(title);
+    actionIn(action).style = style;
+    actionIn(action).handler = copyClosure(handler);
+    return hk::autorelease(action);
+}
+
+id actionTitle(id self, SEL) { return actionIn(self).title; }
+long actionStyle(id self, SEL) { return actionIn(self).style; }
+
+void setKeyboardType(id self, SEL, long type) { fieldIn(self).keyboardType = type; }
+long keyboardType(id self, SEL) { return fieldIn(self).keyboardType; }
+void setPlaceholder(id self, SEL, id text) { assign(fieldIn(self).placeholder, text); }
+id placeholder(id self, SEL) { return fieldIn(self).placeholder; }
+void setText(id self, SEL, id text) {
+    if (text) {
+        assign(fieldIn(self).text, text);
+    } else {
+        Ref empty(newString(""));
+        assign(fieldIn(self).text, empty);
+    }
+}
+id text(id self, SEL) { return fieldIn(self).text; }
+
+}  // namespace
+
+void registerAlerts() {
+    defineClass("UITextField", "UIView", makeState<TextFieldState>,
+                {
+                    {"setKeyboardType:", implementation(setKeyboardType), "v@:q"},
+                    {"keyboardType", implementation(keyboardType), "q@:"},
+                    {"setPlaceholder:", implementation(setPlaceholder), "v@:@"},
+                    {"placeholder", implementation(placeholder), "@@:"},
+                    {"setText:", implementation(setText), "v@:@"},
+                    {"text", implementation(text), "@@:"},
+                });
+    defineClass("UIAlertController", "UIViewController", makeState<AlertState>,
+                {
+                    {"addAction:", implementation(addAction), "v@:@"},
+                    {"actions", implementation(actions), "@@:"},
+                    {"addTextFieldWithConfigurationHandler:", implementation(addTextField), "v@:@?"},
+                    {"textFields", implementation(textFields), "@@:"},
+                    {"title", implementation(alertTitle), "@@:"},
+                    {"message", implementation(alertMessage), "@@:"},
+                    {"preferredStyle", implementation(preferredStyle), "q@:"},
+                },
+                {{"alertControllerWithTitle:message:preferredStyle:", implementation(alertWithTitle),
+                  "@@:@@q"}});
+    defineClass("UIAlertAction", "NSObject", makeState<ActionState>,
+                {
+                    {"title", implementation(actionTitle), "@@:"},
+                    {"style", implementation(actionStyle), "q@:"},
+                },
+                {{"actionWithTitle:style:handler:", implementation(actionWithTitle), "@@:@q@?"}});
+}
+
+}  // namespace hk::detail
+
+namespace hk {
+
+using namespace detail;
+
+bool isAlert(id controller) { return isKind(controller, alertClass()); }
+
+AlertInfo describeAlert(id alert) {
+    const AlertState& a = alertIn(alert);
+    AlertInfo info{utf8(a.title), a.message != nullptr, utf8(a.message), a.style, {}, {}};
+    for (id action : a.actions) {
+        const ActionState& s = actionIn(action);
+        info.actions.push_back(ActionInfo{utf8(s.title), s.style, s.handler != nullptr});
+    }
+    for (id field : a.fields) {
+        const TextFieldState& f = fieldIn(field);
+        info.fields.push_back(FieldInfo{f.keyboardType, utf8(f.placeholder), utf8(f.text)});
+    }
+    return info;
+}
+
+std::vector<id> alertActions(id alert) { return alertIn(alert).actions; }
+std::vector<id> alertFields(id alert) { return alertIn(alert).fields; }
+
+void type(id alert, std::size_t field, const std::string& text) {
+    send<void>(alertIn(alert).fields.at(field), "setText:", string(text));
+}
+
+void pick(id alert, std::size_t index) {
+    {
+        Ref keepAlert(retain(alert));
+        Ref keepAction(retain(alertIn(alert).actions.at(index)));
+        if (id presenter = controllerIn(alert).presenting) {
+            send<void>(presenter, "dismissViewControllerAnimated:completion:", BOOL{1}, id{nullptr});
+        }
+        invokeWithObject(actionIn(keepAction).handler, keepAction);
+    }
+    turn();
+}
+
+void pick(id alert, const std::string& actionTitle) {
+    const std::vector<id>& actions = alertIn(alert).actions;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (utf8(actionIn(actions[i]).title) == actionTitle) return pick(alert, i);
+    }
+    throw std::invalid_argument("hostkit: the alert has no action \"" + actionTitle + "\"");
+}
+
+}  // namespace hk

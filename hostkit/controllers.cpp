@@ -1,0 +1,202 @@
+// UIViewController with its presentation chain, and UINavigationController.
+#include <cstdio>
+#include <vector>
+
+#include "closures.h"
+#include "controllers.h"
+#include "event_log.h"
+#include "hostkit/hostkit.h"
+#include "object_model.h"
+#include "values.h"
+#include "views.h"
+
+namespace hk::detail {
+namespace {
+
+constexpr Rect screen{{0, 0}, {390, 844}};
+
+struct NavigationState : ControllerState {
+    std::vector<id> stack;  // retained, root first
+    ~NavigationState() override {
+        for (id controller : stack) releaseObject(controller);
+    }
+};
+
+Class navigationClass() {
+    static Class cached = objc_getClass("UINavigationController");
+    return cached;
+}
+
+NavigationState& navigationIn(id self) { return stateOf<NavigationState>(self); }
+
+id view(id self, SEL) { return viewOfController(self); }
+
+// The new view takes the old one's place and frame in the hierarchy.
+void setView(id self, SEL, id newView) {
+    ControllerState& c = controllerIn(self);
+    if (newView == c.view) return;
+    Ref old(c.view);
+    c.view = retainObject(newView);
+    id parent = old ? viewIn(old).superview : nullptr;
+    if (!parent || !newView) return;
+    viewIn(newView).frame = viewIn(old).frame;
+    detach(old);
+    attach(parent, newView);
+}
+
+id presentedViewController(id self, SEL) { return controllerIn(self).presented; }
+id presentingViewController(id self, SEL) { return controllerIn(self).presenting; }
+
+void runCompletion(id completion) {
+    id copy = copyClosure(completion);
+    invokePlain(copy);
+    releaseClosure(copy);
+}
+
+void present(id self, SEL, id controller, BOOL, id completion) {
+    failIfAsked("presentViewController:animated:completion:");
+    ControllerState& presenter = controllerIn(self);
+    if (!controller) return;
+    if (presenter.presented || controllerIn(controller).presenting) {
+        std::fprintf(stderr,
+                     "hostkit: attempt to present %s on %s, which is already presenting "
+                     "or is presented elsewhere\n",
+                     object_getClassName(controller), object_getClassName(self));
+        return;
+    }
+    presenter.presented = retainObject(controller);
+    controllerIn(controller).presenting = self;
+    record("present", self);
+    if (id window = presenter.view ? windowOfView(presenter.view) : nullptr) {
+        id shown = viewOfController(controller);
+        viewIn(shown).frame = viewIn(window).frame;
+        attach(window, shown);
+    }
+    runCompletion(completion);
+}
+
+// Takes down what `presenter` presents, and all that it presents in turn.
+void dismissFrom(id presenter) {
+    Ref presented(controllerIn(presenter).presented);
+    if (!presented) return;
+    dismissFrom(presented);
+    controllerIn(presenter).presented = nullptr;
+    controllerIn(presented).presenting = nullptr;
+    if (id shown = controllerIn(presented).view) {
+        if (windowOfView(shown) && viewIn(shown).superview == windowOfView(shown)) detach(shown);
+    }
+}
+
+// Sent to the presenter or to the presented controller, as in the toolkit.
+void dismiss(id self, SEL, BOOL, id completion) {
+    ControllerState& c = controllerIn(self);
+    id presenter = c.presented ? self : c.presenting;
+    if (!presenter) return;
+    Ref keep(retainObject(self));
+    record("dismiss", self);
+    dismissFrom(presenter);
+    runCompletion(completion);
+}
+
+// The visible controller's view is the one shown inside the navigation view.
+void showTop(id self, id oldTop) {
+    NavigationState& nav = navigationIn(self);
+    if (!nav.view) return;
+    if (oldTop && controllerIn(oldTop).view) detach(controllerIn(oldTop).view);
+    if (nav.stack.empty()) return;
+    id shown = viewOfController(nav.stack.back());
+    viewIn(shown).frame = Rect{{0, 0}, viewIn(nav.view).frame.size};
+    attach(nav.view, shown);
+}
+
+id initWithRootViewController(id self, SEL, id root) {
+    if (root) navigationIn(self).stack.push_back(retainObject(root));
+    return self;
+}
+
+void pushViewController(id self, SEL, id controller, BOOL) {
+    if (!controller) return;
+    NavigationState& nav = navigationIn(self);
+    id oldTop = nav.stack.empty() ? nullptr : nav.stack.back();
+    nav.stack.push_back(retainObject(controller));
+    showTop(self, oldTop);
+}
+
+id topViewController(id self, SEL) {
+    const NavigationState& nav = navigationIn(self);
+    return nav.stack.empty() ? nullptr : nav.stack.back();
+}
+
+// A controller presented by the navigation controller itself is what shows.
+id visibleViewController(id self, SEL) {
+    if (id presented = navigationIn(self).presented) return presented;
+    return topViewController(self, nullptr);
+}
+
+id viewControllers(id self, SEL) { return makeList(navigationIn(self).stack); }
+
+}  // namespace
+
+ControllerState::~ControllerState() {
+    if (presented) {
+        controllerIn(presented).presenting = nullptr;
+        releaseObject(presented);
+    }
+    releaseObject(view);
+}
+
+id viewOfController(id controller) {
+    ControllerState& c = controllerIn(controller);
+    if (c.view) return c.view;
+    c.view = newInstance("UIView");
+    viewIn(c.view).frame = screen;
+    if (isKind(controller, navigationClass())) showTop(controller, nullptr);
+    return c.view;
+}
+
+void registerControllers() {
+    defineClass("UIViewController", "UIResponder", makeState<ControllerState>,
+                {
+                    {"view", implementation(view), "@@:"},
+                    {"setView:", implementation(setView), "v@:@"},
+                    {"presentedViewController", implementation(presentedViewController), "@@:"},
+                    {"presentingViewController", implementation(presentingViewController), "@@:"},
+                    {"presentViewController:animated:completion:", implementation(present),
+                     "v@:@C@?"},
+                    {"dismissViewControllerAnimated:completion:", implementation(dismiss), "v@:C@?"},
+                });
+    defineClass("UINavigationController", "UIViewController", makeState<NavigationState>,
+                {
+                    {"initWithRootViewController:", implementation(initWithRootViewController),
+                     "@@:@"},
+                    {"pushViewController:animated:", implementation(pushViewController), "v@:@C"},
+                    {"topViewController", implementation(topViewController), "@@:"},
+                    {"visibleViewController", implementation(visibleViewController), "@@:"},
+                    {"viewControllers", implementation(viewControllers), "@@:"},
+                });
+}
+
+}  // namespace hk::detail
+
+namespace hk {
+
+Ref newViewController() {
+    id controller = send<id>(reinterpret_cast<id>(objc_getClass("UIViewController")), "alloc");
+    return Ref(send<id>(controller, "init"));
+}
+
+Ref newNavigationController(id rootController) {
+    id navigation = send<id>(reinterpret_cast<id>(objc_getClass("UINavigationController")), "alloc");
+    if (!rootController) return Ref(send<id>(navigation, "init"));
+    return Ref(send<id>(navigation, "initWithRootViewController:", rootController));
+}
+
+void pushViewController(id navigation, id controller) {
+    send<void>(navigation, "pushViewController:animated:", controller, BOOL{1});
+}
+
+void setView(id controller, id view) { send<void>(controller, "setView:", view); }
+
+id presentedController(id controller) { return send<id>(controller, "presentedViewController"); }
+
+}  // namespace hk

@@ -1,0 +1,25 @@
+// The toolkit's event log and the failures a test can ask for.
+#pragma once
+
+#include <objc/runtime.h>
+
+namespace hk::detail {
+
+void record(const char* what, id receiver, long argument = 0);
+
+// Called first thing by the hostkit methods a test may make fail: throws
+// std::runtime_error if throwOnNext named this selector.
+void failIfAsked(const char* selector);
+
+// setContentOffset:animated: runs every tick, so it is counted, not logged:
+// the number of calls since the log was last cleared, kept in the scroll view.
+struct OffsetWrites {
+    unsigned long epoch = 0;
+    unsigned long count = 0;
+};
+void countOffsetWrite(OffsetWrites& writes);
+unsigned long offsetWritesOf(const OffsetWrites& writes);
+// The scroll view's counter (none for anything else).
+const OffsetWrites* offsetWritesOfView(id scrollView);
+
+}  // namespace hk::detail

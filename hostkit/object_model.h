@@ -1,0 +1,105 @@
+// How hostkit's objects are laid out and how its classes are made: every
+// instance starts with the class pointer, its reference count and a pointer to
+// the C++ state of its class, created at alloc and deleted at dealloc.
+#pragma once
+
+#include <objc/message.h>
+#include <objc/runtime.h>
+
+#include <cstddef>
+#include <initializer_list>
+
+namespace hk::detail {
+
+struct State {
+    virtual ~State() = default;
+    // Runs once `self` is set, still inside alloc: the place to make the
+    // objects an instance owns from birth.
+    virtual void created() {}
+    id self = nullptr;
+};
+
+struct Header {
+    Class isa;
+    long references;
+    State* state;
+};
+
+inline Header* header(id object) { return reinterpret_cast<Header*>(object); }
+
+template <typename T>
+T& stateOf(id object) {
+    return *static_cast<T*>(header(object)->state);
+}
+
+// Any function as a method implementation (through void(*)(), the one
+// function type every other converts to without a warning).
+template <typename F>
+IMP implementation(F* function) {
+    return reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(function));
+}
+
+struct MethodEntry {
+    const char* selector;
+    IMP imp;
+    const char* types;
+};
+
+using MakeState = State* (*)();
+template <typename T>
+State* makeState() {
+    return new T;
+}
+
+// Makes and registers the class `name` under `superclass`: its instances get
+// the state that `make` answers (none: the superclass's). Class methods go on
+// the metaclass.
+Class defineClass(const char* name, const char* superclass, MakeState make,
+                  std::initializer_list<MethodEntry> instanceMethods,
+                  std::initializer_list<MethodEntry> classMethods = {});
+
+// An owned new instance of `cls` (what +alloc answers).
+id newInstance(Class cls);
+id newInstance(const char* className);
+
+// Whether `object` is a hostkit instance alive now.
+bool isLive(id object);
+bool isClassObject(id object);
+bool isKind(id object, Class cls);
+bool isKind(id object, const char* className);
+
+// The pool of the current run-loop turn.
+void addToPool(id object);
+void drainPool();
+
+// A selector registered once, for the messages hostkit sends often.
+template <std::size_t N>
+struct Literal {
+    char text[N];
+    constexpr Literal(const char (&literal)[N]) {
+        for (std::size_t i = 0; i < N; ++i) text[i] = literal[i];
+    }
+};
+template <Literal Name>
+SEL sel() {
+    static SEL cached = sel_registerName(Name.text);
+    return cached;
+}
+
+// A message through the runtime, with the method's exact types.
+template <typename R, typename... A>
+R message(id receiver, SEL selector, A... args) {
+    auto method = reinterpret_cast<R (*)(id, SEL, A...)>(
+        reinterpret_cast<void (*)()>(objc_msg_lookup(receiver, selector)));
+    return method(receiver, selector, args...);
+}
+
+id retainObject(id object);   // through the runtime
+void releaseObject(id object);  // through the runtime
+
+// Replaces the strong reference in `slot`: the new one retained first.
+void assign(id& slot, id object);
+
+void registerRootClass();
+
+}  // namespace hk::detail

@@ -1,0 +1,236 @@
+// The root class and the object model: allocation, reference counts, the
+// live-object count, autorelease pools.
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "hostkit/hostkit.h"
+#include "object_model.h"
+
+namespace hk::detail {
+namespace {
+
+std::map<Class, MakeState> stateMakers;
+std::unordered_set<id> liveSet;
+std::vector<id> pool;
+
+MakeState stateMakerFor(Class cls) {
+    for (Class c = cls; c; c = class_getSuperclass(c)) {
+        auto found = stateMakers.find(c);
+        if (found != stateMakers.end()) return found->second;
+    }
+    return nullptr;
+}
+
+// Class objects reach the root's instance methods too (the root metaclass
+// inherits from the root class); they have no count to keep.
+id alloc(id self, SEL) { return newInstance(reinterpret_cast<Class>(self)); }
+id classSelf(id self, SEL) { return self; }
+id init(id self, SEL) { return self; }
+
+id retain(id self, SEL) {
+    if (!isClassObject(self)) ++header(self)->references;
+    return self;
+}
+
+void release(id self, SEL) {
+    if (isClassObject(self)) return;
+    if (--header(self)->references == 0) {
+        message<void>(self, sel<"dealloc">());
+    }
+}
+
+id autorelease(id self, SEL) {
+    if (!isClassObject(self)) addToPool(self);
+    return self;
+}
+
+unsigned long retainCount(id self, SEL) {
+    if (isClassObject(self)) return static_cast<unsigned long>(-1);
+    return static_cast<unsigned long>(header(self)->references);
+}
+
+void dealloc(id self, SEL) {
+    if (isClassObject(self)) return;
+    Header* h = header(self);
+    delete h->state;
+    h->state = nullptr;
+    liveSet.erase(self);
+    object_dispose(self);
+}
+
+BOOL isKindOfClass(id self, SEL, Class cls) { return isKind(self, cls); }
+Class objectClass(id self, SEL) { return object_getClass(self); }
+BOOL respondsToSelector(id self, SEL, SEL selector) {
+    return selector && class_respondsToSelector(object_getClass(self), selector);
+}
+BOOL isEqual(id self, SEL, id other) { return self == other; }
+
+id description(id self, SEL) {
+    char text[256];
+    std::snprintf(text, sizeof text, "<%s: %p>", object_getClassName(self),
+                  static_cast<void*>(self));
+    return hk::string(text);
+}
+
+}  // namespace
+
+Class defineClass(const char* name, const char* superclass, MakeState make,
+                  std::initializer_list<MethodEntry> instanceMethods,
+                  std::initializer_list<MethodEntry> classMethods) {
+    Class super = superclass ? objc_getClass(superclass) : Nil;
+    Class cls = objc_allocateClassPair(super, name, 0);
+    if (!cls || (superclass && !super)) {
+        std::fprintf(stderr, "hostkit: cannot make class %s\n", name);
+        std::abort();
+    }
+    for (const MethodEntry& m : instanceMethods) {
+        class_addMethod(cls, sel_registerName(m.selector), m.imp, m.types);
+    }
+    Class meta = object_getClass(reinterpret_cast<id>(cls));
+    for (const MethodEntry& m : classMethods) {
+        class_addMethod(meta, sel_registerName(m.selector), m.imp, m.types);
+    }
+    objc_registerClassPair(cls);
+    if (make) stateMakers[cls] = make;
+    return cls;
+}
+
+void registerRootClass() {
+    Class root = objc_allocateClassPair(Nil, "NSObject", 0);
+    // A root class made at run time has no room for anything yet, not even
+    // the class pointer.
+    class_addIvar(root, "isa", sizeof(Class), 3, "#");
+    class_addIvar(root, "hk_references", sizeof(long), 3, "l");
+    class_addIvar(root, "hk_state", sizeof(State*), 3, "^v");
+    const MethodEntry methods[] = {
+        {"init", implementation(init), "@@:"},
+        {"retain", implementation(retain), "@@:"},
+        {"release", implementation(release), "v@:"},
+        {"autorelease", implementation(autorelease), "@@:"},
+        {"retainCount", implementation(retainCount), "Q@:"},
+        {"dealloc", implementation(dealloc), "v@:"},
+        {"isKindOfClass:", implementation(isKindOfClass), "C@:#"},
+        {"class", implementation(objectClass), "#@:"},
+        {"respondsToSelector:", implementation(respondsToSelector), "C@::"},
+        {"isEqual:", implementation(isEqual), "C@:@"},
+        {"description", implementation(description), "@@:"},
+    };
+    for (const MethodEntry& m : methods) {
+        class_addMethod(root, sel_registerName(m.selector), m.imp, m.types);
+    }
+    Class meta = object_getClass(reinterpret_cast<id>(root));
+    class_addMethod(meta, sel_registerName("alloc"), implementation(alloc), "@@:");
+    class_addMethod(meta, sel_registerName("class"), implementation(classSelf), "#@:");
+    objc_registerClassPair(root);
+
+    auto offset = [&](const char* ivar) {
+        return ivar_getOffset(class_getInstanceVariable(root, ivar));
+    };
+    if (class_getInstanceSize(root) != sizeof(Header) ||
+        offset("hk_references") != offsetof(Header, references) ||
+        offset("hk_state") != offsetof(Header, state)) {
+        std::fprintf(stderr, "hostkit: unexpected object layout\n");
+        std::abort();
+    }
+}
+
+id newInstance(Class cls) {
+    MakeState make = stateMakerFor(cls);
+    id object = class_createInstance(cls, 0);
+    Header* h = header(object);
+    h->references = 1;
+    h->state = make ? make() : new State;
+    h->state->self = object;
+    liveSet.insert(object);
+    h->state->created();
+    return object;
+}
+
+id newInstance(const char* className) { return newInstance(objc_getClass(className)); }
+
+bool isLive(id object) { return liveSet.count(object) != 0; }
+
+bool isClassObject(id object) {
+    return object && class_isMetaClass(object_getClass(object));
+}
+
+bool isKind(id object, Class cls) {
+    if (!object || !cls) return false;
+    for (Class c = object_getClass(object); c; c = class_getSuperclass(c)) {
+        if (c == cls) return true;
+    }
+    return false;
+}
+
+bool isKind(id object, const char* className) {
+    return isKind(object, objc_getClass(className));
+}
+
+void addToPool(id object) { pool.push_back(object); }
+
+void drainPool() {
+    // Releasing may autorelease more; the second buffer keeps both capacities
+    // so that a steady turn allocates nothing.
+    static std::vector<id> draining;
+    while (!pool.empty()) {
+        draining.swap(pool);
+        for (id object : draining) releaseObject(object);
+        draining.clear();
+    }
+}
+
+id retainObject(id object) {
+    if (!object) return nullptr;
+    return message<id>(object, sel<"retain">());
+}
+
+void releaseObject(id object) {
+    if (!object) return;
+    message<void>(object, sel<"release">());
+}
+
+void assign(id& slot, id object) {
+    id old = slot;
+    slot = retainObject(object);
+    releaseObject(old);
+}
+
+}  // namespace hk::detail
+
+namespace hk {
+
+using namespace detail;
+
+long liveObjects() { return static_cast<long>(liveSet.size()); }
+
+unsigned long retainCount(id object) { return send<unsigned long>(object, "retainCount"); }
+id retain(id object) { return retainObject(object); }
+void release(id object) { releaseObject(object); }
+id autorelease(id object) { return send<id>(object, "autorelease"); }
+bool isKindOf(id object, const char* name) {
+    Class cls = objc_getClass(name);
+    return cls && (send<BOOL>(object, "isKindOfClass:", cls) & 1);
+}
+std::string className(id object) { return object ? object_getClassName(object) : ""; }
+
+Ref& Ref::operator=(Ref&& other) noexcept {
+    if (this != &other) {
+        reset();
+        object_ = other.object_;
+        other.object_ = nullptr;
+    }
+    return *this;
+}
+
+void Ref::reset() {
+    id object = object_;
+    object_ = nullptr;
+    releaseObject(object);
+}
+
+}  // namespace hk

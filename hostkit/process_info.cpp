@@ -1,0 +1,34 @@
+// NSProcessInfo: the process's arguments.
+#include <string>
+#include <vector>
+
+#include "object_model.h"
+#include "values.h"
+
+namespace hk::detail {
+namespace {
+
+struct ProcessInfoState : State {
+    id arguments = nullptr;
+    ~ProcessInfoState() override { releaseObject(arguments); }
+};
+
+id shared = nullptr;
+
+id processInfo(id, SEL) { return shared; }
+id arguments(id self, SEL) { return stateOf<ProcessInfoState>(self).arguments; }
+
+}  // namespace
+
+void registerProcessInfo(const std::vector<std::string>& arguments) {
+    Class cls = defineClass("NSProcessInfo", "NSObject", makeState<ProcessInfoState>,
+                            {{"arguments", implementation(hk::detail::arguments), "@@:"}},
+                            {{"processInfo", implementation(processInfo), "@@:"}});
+    shared = newInstance(cls);
+    std::vector<id> strings;
+    for (const std::string& argument : arguments) strings.push_back(newString(argument));
+    stateOf<ProcessInfoState>(shared).arguments = newList(strings);
+    for (id s : strings) releaseObject(s);
+}
+
+}  // namespace hk::detail

@@ -1,0 +1,197 @@
+// The one run loop: its clock (virtual or real), its timers, its turns.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "event_log.h"
+#include "hostkit/hostkit.h"
+#include "object_model.h"
+
+namespace hk::detail {
+namespace {
+
+using Nanoseconds = int64_t;
+constexpr Nanoseconds shortestInterval = 100'000;  // 0.0001 s
+constexpr Nanoseconds longestInterval = INT64_MAX / 4;
+
+struct TimerState : State {
+    Nanoseconds interval = shortestInterval;
+    Nanoseconds fireAt = 0;
+    id target = nullptr;
+    SEL action = nullptr;
+    id userInfo = nullptr;
+    bool repeats = false;
+    bool valid = false;
+    uint64_t order = 0;  // when it was scheduled, for ties
+    ~TimerState() override {
+        releaseObject(target);
+        releaseObject(userInfo);
+    }
+};
+
+Clock clockMode = Clock::Virtual;
+Nanoseconds clockNow = 0;
+uint64_t schedulingCount = 0;
+std::vector<id> scheduled;  // valid timers, each retained by the run loop
+std::vector<std::function<void()>> turnObservers;
+
+TimerState& timerIn(id timer) { return stateOf<TimerState>(timer); }
+
+Nanoseconds toNanoseconds(double seconds) {
+    if (!(seconds > 0)) return shortestInterval;
+    double ns = std::round(seconds * 1e9);
+    if (ns >= static_cast<double>(longestInterval)) return longestInterval;
+    return std::max(static_cast<Nanoseconds>(ns), shortestInterval);
+}
+
+Nanoseconds durationOf(double seconds) {
+    if (!(seconds > 0)) return 0;
+    double ns = std::round(seconds * 1e9);
+    return ns >= static_cast<double>(longestInterval) ? longestInterval : static_cast<Nanoseconds>(ns);
+}
+
+// Takes the timer out of the run loop and lets go of what it holds.
+void invalidateTimer(id timer) {
+    TimerState& t = timerIn(timer);
+    if (!t.valid) return;
+    t.valid = false;
+    id target = t.target;
+    id userInfo = t.userInfo;
+    t.target = nullptr;
+    t.userInfo = nullptr;
+    scheduled.erase(std::find(scheduled.begin(), scheduled.end(), timer));
+    releaseObject(target);
+    releaseObject(userInfo);
+    releaseObject(timer);  // the run loop's reference, last
+}
+
+id scheduledTimer(id, SEL, double seconds, id target, SEL action, id userInfo, BOOL repeats) {
+    failIfAsked("scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:");
+    id timer = newInstance("NSTimer");
+    TimerState& t = timerIn(timer);
+    t.interval = toNanoseconds(seconds);
+    t.fireAt = clockNow + t.interval;
+    t.target = retainObject(target);
+    t.action = action;
+    t.userInfo = retainObject(userInfo);
+    t.repeats = repeats != 0;
+    t.valid = true;
+    t.order = schedulingCount++;
+    scheduled.push_back(timer);  // the alloc reference becomes the run loop's
+    record("scheduleTimer", timer, t.repeats);
+    return hk::autorelease(retainObject(timer));
+}
+
+void invalidate(id self, SEL) {
+    record("invalidate", self);
+    invalidateTimer(self);
+}
+
+BOOL isValid(id self, SEL) { return timerIn(self).valid; }
+id userInfo(id self, SEL) { return timerIn(self).userInfo; }
+double timeInterval(id self, SEL) { return static_cast<double>(timerIn(self).interval) / 1e9; }
+
+// The valid timer due first, no later than `end` (ties: first scheduled).
+id nextDue(Nanoseconds end) {
+    id best = nullptr;
+    for (id timer : scheduled) {
+        const TimerState& t = timerIn(timer);
+        if (t.fireAt > end) continue;
+        if (!best || t.fireAt < timerIn(best).fireAt ||
+            (t.fireAt == timerIn(best).fireAt && t.order < timerIn(best).order)) {
+            best = timer;
+        }
+    }
+    return best;
+}
+
+struct RealTimeBase {
+    std::chrono::steady_clock::time_point real;
+    Nanoseconds virtualTime;
+
+    std::chrono::steady_clock::time_point realTimeOf(Nanoseconds t) const {
+        return real + std::chrono::nanoseconds(t - virtualTime);
+    }
+    Nanoseconds virtualNow() const {
+        auto elapsed = std::chrono::steady_clock::now() - real;
+        return virtualTime +
+               std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+    }
+};
+
+void fire(id timer, const RealTimeBase& base) {
+    TimerState& t = timerIn(timer);
+    // Both stay alive through the callout, whatever the action does.
+    Ref keepTimer(retainObject(timer));
+    Ref keepTarget(retainObject(t.target));
+    clockNow = std::max(clockNow, t.fireAt);
+    if (t.target && t.action) {
+        message<void>(t.target, t.action, timer);
+    }
+    if (!t.valid) return;
+    if (!t.repeats) {
+        invalidateTimer(timer);
+        return;
+    }
+    // From the due time, not the firing time; missed due times are skipped.
+    Nanoseconds next = t.fireAt + t.interval;
+    if (clockMode == Clock::RealTime) {
+        Nanoseconds late = base.virtualNow() - next;
+        if (late >= 0) next += (late / t.interval + 1) * t.interval;
+    }
+    t.fireAt = next;
+}
+
+void endTurn() {
+    drainPool();
+    for (auto& observer : turnObservers) observer();
+}
+
+}  // namespace
+
+void registerTimers() {
+    defineClass("NSTimer", "NSObject", makeState<TimerState>,
+                {
+                    {"invalidate", implementation(invalidate), "v@:"},
+                    {"isValid", implementation(isValid), "C@:"},
+                    {"userInfo", implementation(userInfo), "@@:"},
+                    {"timeInterval", implementation(timeInterval), "d@:"},
+                },
+                {
+                    {"scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
+                     implementation(scheduledTimer), "@@:d@:@C"},
+                });
+}
+
+}  // namespace hk::detail
+
+namespace hk {
+
+using namespace detail;
+
+void setClock(Clock clock) { clockMode = clock; }
+double now() { return static_cast<double>(clockNow) / 1e9; }
+
+void turn() { drainPool(); }
+
+void runFor(double seconds) {
+    Nanoseconds end = clockNow + durationOf(seconds);
+    RealTimeBase base{std::chrono::steady_clock::now(), clockNow};
+    while (id timer = nextDue(end)) {
+        if (clockMode == Clock::RealTime) std::this_thread::sleep_until(base.realTimeOf(timerIn(timer).fireAt));
+        fire(timer, base);
+        endTurn();
+    }
+    if (clockMode == Clock::RealTime) std::this_thread::sleep_until(base.realTimeOf(end));
+    clockNow = end;
+}
+
+std::size_t validTimers() { return scheduled.size(); }
+
+void onTurn(std::function<void()> observer) { turnObservers.push_back(std::move(observer)); }
+
+}  // namespace hk

@@ -1,0 +1,123 @@
+// UIScrollView: content offset and size, the pan recognizer, and drags.
+//
+// contentOffset, contentSize, frame and setContentOffset:animated: run on
+// every tick of the library's scroller: they allocate nothing.
+#include "event_log.h"
+#include "gestures.h"
+#include "hostkit/hostkit.h"
+#include "object_model.h"
+#include "views.h"
+
+namespace hk::detail {
+namespace {
+
+struct ScrollViewState : ViewState {
+    Point offset{};
+    Size contentSize{};
+    id pan = nullptr;  // also one of the view's recognizers, which owns it
+    unsigned char endDragAnswer = 0;
+    OffsetWrites offsetWrites;
+
+    void created() override {
+        id recognizer = newInstance("UIPanGestureRecognizer");
+        attachRecognizer(self, recognizer);
+        releaseObject(recognizer);
+        pan = recognizer;
+    }
+};
+
+Class scrollViewClass() {
+    static Class cached = objc_getClass("UIScrollView");
+    return cached;
+}
+
+ScrollViewState& scrollIn(id self) { return stateOf<ScrollViewState>(self); }
+
+Point contentOffset(id self, SEL) { return scrollIn(self).offset; }
+void setContentOffset(id self, SEL, Point offset) { scrollIn(self).offset = offset; }
+
+void setContentOffsetAnimated(id self, SEL, Point offset, BOOL) {
+    failIfAsked("setContentOffset:animated:");
+    ScrollViewState& scroll = scrollIn(self);
+    countOffsetWrite(scroll.offsetWrites);
+    scroll.offset = offset;
+}
+
+Size contentSize(id self, SEL) { return scrollIn(self).contentSize; }
+void setContentSize(id self, SEL, Size size) { scrollIn(self).contentSize = size; }
+id panGestureRecognizer(id self, SEL) { return scrollIn(self).pan; }
+
+void willBeginDragging(id self, SEL) { record("_scrollViewWillBeginDragging", self); }
+
+unsigned char willEndDragging(id self, SEL, unsigned char decelerate) {
+    record("_scrollViewWillEndDraggingWithDeceleration:", self, decelerate);
+    return scrollIn(self).endDragAnswer;
+}
+
+}  // namespace
+
+const OffsetWrites* offsetWritesOfView(id view) {
+    if (!isLive(view) || !isKind(view, scrollViewClass())) return nullptr;
+    return &scrollIn(view).offsetWrites;
+}
+
+void registerScrollViews() {
+    defineClass("UIScrollView", "UIView", makeState<ScrollViewState>,
+                {
+                    {"contentOffset", implementation(contentOffset), "{CGPoint=dd}@:"},
+                    {"setContentOffset:", implementation(setContentOffset), "v@:{CGPoint=dd}"},
+                    {"setContentOffset:animated:", implementation(setContentOffsetAnimated),
+                     "v@:{CGPoint=dd}C"},
+                    {"contentSize", implementation(contentSize), "{CGSize=dd}@:"},
+                    {"setContentSize:", implementation(setContentSize), "v@:{CGSize=dd}"},
+                    {"panGestureRecognizer", implementation(panGestureRecognizer), "@@:"},
+                    {"_scrollViewWillBeginDragging", implementation(willBeginDragging), "v@:"},
+                    {"_scrollViewWillEndDraggingWithDeceleration:", implementation(willEndDragging),
+                     "C@:C"},
+                });
+}
+
+}  // namespace hk::detail
+
+namespace hk {
+
+using namespace detail;
+
+Ref newScrollView(Rect frame, Size contentSize) {
+    id view = send<id>(reinterpret_cast<id>(scrollViewClass()), "alloc");
+    Ref scrollView(send<id>(view, "initWithFrame:", frame));
+    send<void>(scrollView, "setContentSize:", contentSize);
+    return scrollView;
+}
+
+Point contentOffset(id scrollView) { return send<Point>(scrollView, "contentOffset"); }
+void setContentOffset(id scrollView, Point offset) { send<void>(scrollView, "setContentOffset:", offset); }
+Size contentSize(id scrollView) { return send<Size>(scrollView, "contentSize"); }
+void setContentSize(id scrollView, Size size) { send<void>(scrollView, "setContentSize:", size); }
+
+void setEndDragAnswer(id scrollView, unsigned char answer) { scrollIn(scrollView).endDragAnswer = answer; }
+
+void beginDrag(id scrollView, Point velocity) {
+    id pan = scrollIn(scrollView).pan;
+    setPanVelocity(pan, velocity);
+    setRecognizerState(pan, stateBegan);
+    send<void>(scrollView, "_scrollViewWillBeginDragging");
+    turn();
+}
+
+unsigned char endDrag(id scrollView, unsigned char decelerate) {
+    id pan = scrollIn(scrollView).pan;
+    setRecognizerState(pan, stateEnded);
+    unsigned char answer =
+        send<unsigned char>(scrollView, "_scrollViewWillEndDraggingWithDeceleration:", decelerate);
+    setRecognizerState(pan, statePossible);
+    turn();
+    return answer;
+}
+
+unsigned char drag(id scrollView, Point velocity, unsigned char decelerate) {
+    beginDrag(scrollView, velocity);
+    return endDrag(scrollView, decelerate);
+}
+
+}  // namespace hk

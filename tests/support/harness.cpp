@@ -1,0 +1,125 @@
+#include "harness.h"
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hostkit/hostkit.h"
+
+extern char** environ;
+
+namespace harness {
+namespace {
+
+std::map<std::string, Scenario>& scenarios() {
+    static std::map<std::string, Scenario> registry;
+    return registry;
+}
+
+void* libraryHandle() {
+    static void* handle = [] {
+        void* h = dlopen(TOVALIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            std::fprintf(stderr, "harness: cannot load %s: %s\n", TOVALIN_LIBRARY_PATH, dlerror());
+            std::abort();
+        }
+        return h;
+    }();
+    return handle;
+}
+
+// This process's environment with `overrides` put in place.
+std::vector<std::string> childEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
+    std::map<std::string, std::string> variables;
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        auto equals = entry.find('=');
+        if (equals != std::string::npos) variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+    for (const auto& [name, value] : overrides) variables[name] = value;
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+}  // namespace
+
+const char* appExecutablePath() {
+    return "/var/containers/Bundle/Application/5E3C9A2F-0B1D-4C7E-9F60-7A1B2C3D4E5F/Host.app/Host";
+}
+
+void loadLibrary() { libraryHandle(); }
+
+void* librarySymbol(const char* name) { return dlsym(libraryHandle(), name); }
+
+ChildResult runChild(const std::string& argv0, const std::string& scenario,
+                     const std::vector<std::pair<std::string, std::string>>& env) {
+    std::vector<std::pair<std::string, std::string>> overrides{{"TOVALIN_SCENARIO", scenario}};
+    overrides.insert(overrides.end(), env.begin(), env.end());
+    std::vector<std::string> entries = childEnvironment(overrides);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string name = argv0;
+    char* argv[] = {name.data(), nullptr};
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {-1, "harness: pipe failed"};
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return {-1, "harness: fork failed"};
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execve("/proc/self/exe", argv, envp.data());
+        std::perror("harness: exec");
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    ChildResult result{-1, ""};
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) result.output.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+    return result;
+}
+
+bool registerScenario(const char* name, Scenario scenario) {
+    scenarios()[name] = scenario;
+    return true;
+}
+
+Scenario findScenario(const std::string& name) {
+    auto found = scenarios().find(name);
+    return found == scenarios().end() ? nullptr : found->second;
+}
+
+LiveObjects::LiveObjects() {
+    hk::turn();
+    start_ = hk::liveObjects();
+}
+
+long LiveObjects::delta() const {
+    hk::turn();
+    return hk::liveObjects() - start_;
+}
+
+}  // namespace harness

@@ -1,0 +1,53 @@
+// What every test process shares: the app it pretends to be, the library
+// loaded as the injection framework would, child processes, leak checks.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace harness {
+
+// The executable path every test process runs under: a user-installed app.
+const char* appExecutablePath();
+
+// Loads libTovalin.so into this process (once); aborts, naming dlerror, if
+// it cannot. Its initializer runs now, as on a phone.
+void loadLibrary();
+// A symbol of the loaded library (loads it first); none if it has no such symbol.
+void* librarySymbol(const char* name);
+
+// A child process of this same test executable that runs `scenario` (see
+// HARNESS_SCENARIO) instead of the tests, with argv[0] = `argv0` and the
+// extra environment `env`. Its HOME is this process's unless `env` sets it.
+struct ChildResult {
+    int status;          // exit code; 128 + signal number if a signal ended it
+    std::string output;  // stdout and stderr together
+};
+ChildResult runChild(const std::string& argv0, const std::string& scenario,
+                     const std::vector<std::pair<std::string, std::string>>& env = {});
+
+using Scenario = int (*)();
+bool registerScenario(const char* name, Scenario scenario);
+Scenario findScenario(const std::string& name);
+
+// Counts live toolkit objects from construction (after a turn drains the
+// pool); delta() turns again and answers how many more are alive now.
+class LiveObjects {
+public:
+    LiveObjects();
+    long delta() const;
+
+private:
+    long start_;
+};
+
+}  // namespace harness
+
+// A scenario for runChild: HARNESS_SCENARIO(writesFlag) { ...; return 0; }
+// runs in the child, after hk::start, and its answer is the exit code.
+#define HARNESS_SCENARIO(name)                                                    \
+    static int name();                                                            \
+    [[maybe_unused]] static const bool name##_registered =                        \
+        ::harness::registerScenario(#name, name);                                 \
+    static int name()

@@ -1,0 +1,77 @@
+// The main of every test executable. Each test process runs as a
+// user-installed app (its argv[0] under /var/containers/Bundle/Application)
+// with a HOME of its own, starts hostkit, then runs the tests; a child started
+// by harness::runChild runs its scenario instead.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "hostkit/hostkit.h"
+
+namespace {
+
+constexpr const char* bundleId = "com.example.host";
+constexpr const char* homeMarker = "TOVALIN_HARNESS_HOME";
+
+std::string madeHome;
+
+void removeMadeHome() {
+    std::error_code error;
+    if (!madeHome.empty()) std::filesystem::remove_all(madeHome, error);
+}
+
+std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
+
+int runScenario(const char* name, int argc, char** argv) {
+    hk::start(argumentsOf(argc, argv), bundleId);
+    harness::Scenario scenario = harness::findScenario(name);
+    if (!scenario) {
+        std::fprintf(stderr, "harness: no scenario named %s\n", name);
+        return 125;
+    }
+    int status = scenario();
+    std::fflush(nullptr);
+    return status;
+}
+
+// Runs this executable again as the app, keeping every other argument.
+void becomeApp(int argc, char** argv) {
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string app = harness::appExecutablePath();
+    arguments[0] = app.data();
+    arguments.push_back(nullptr);
+    execv("/proc/self/exe", arguments.data());
+    std::perror("harness: exec");
+    std::exit(127);
+}
+
+void makeHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tovalin-home-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("harness: mkdtemp");
+        std::exit(127);
+    }
+    madeHome = pattern;
+    setenv("HOME", madeHome.c_str(), 1);
+    setenv(homeMarker, madeHome.c_str(), 1);
+    std::atexit(removeMadeHome);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* scenario = std::getenv("TOVALIN_SCENARIO")) return runScenario(scenario, argc, argv);
+    if (!std::strstr(argv[0], "/var/containers/Bundle/Application")) becomeApp(argc, argv);
+    if (!std::getenv(homeMarker)) makeHome();
+    hk::start(argumentsOf(argc, argv), bundleId);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
