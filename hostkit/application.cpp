@@ -140,11 +140,18 @@ void setRootViewController(id window, id controller) {
 }
 
 id topController() {
-    for (id window : items(send<id>(shared, "windows"))) {
+    std::vector<id> windows = applicationIn(shared).windows;
+    for (id window : windows) {
         if (!(send<BOOL>(window, "isKeyWindow") & 1)) continue;
         id top = send<id>(window, "rootViewController");
-        while (id presented = send<id>(top, "presentedViewController")) top = presented;
-        return top;
+        for (;;) {
+            while (id presented = send<id>(top, "presentedViewController")) top = presented;
+            id visible = isKindOf(top, "UINavigationController")
+                             ? send<id>(top, "visibleViewController")
+                             : nullptr;
+            if (!visible || visible == top) return top;
+            top = visible;
+        }
     }
     return nullptr;
 }

@@ -14,15 +14,17 @@ namespace {
 struct ScrollViewState : ViewState {
     Point offset{};
     Size contentSize{};
-    id pan = nullptr;  // also one of the view's recognizers, which owns it
+    id pan = nullptr;  // owned; not among the recognizers added to the view
     unsigned char endDragAnswer = 0;
     OffsetWrites offsetWrites;
 
     void created() override {
-        id recognizer = newInstance("UIPanGestureRecognizer");
-        attachRecognizer(self, recognizer);
-        releaseObject(recognizer);
-        pan = recognizer;
+        pan = newInstance("UIPanGestureRecognizer");
+        setRecognizerView(pan, self);
+    }
+    ~ScrollViewState() override {
+        setRecognizerView(pan, nullptr);
+        releaseObject(pan);
     }
 };
 

@@ -153,6 +153,8 @@ void removeFromSuperview(id view) { send<void>(view, "removeFromSuperview"); }
 id windowOf(id view) { return send<id>(view, "window"); }
 Rect frame(id view) { return send<Rect>(view, "frame"); }
 void setFrame(id view, Rect frame) { send<void>(view, "setFrame:", frame); }
-std::vector<id> gestureRecognizers(id view) { return items(send<id>(view, "gestureRecognizers")); }
+// Read from the view itself: a snapshot list would hold the recognizers until
+// the next turn.
+std::vector<id> gestureRecognizers(id view) { return detail::viewIn(view).recognizers; }
 
 }  // namespace hk

@@ -178,7 +178,8 @@ void setEndDragAnswer(id scrollView, unsigned char answer);
 // ---- what is on screen -----------------------------------------------------
 
 // The key window's root controller with its presented chain followed to the
-// end (none without a key window).
+// end, stepping into a navigation controller's visible controller (and what
+// that presents) as a person sees it; none without a key window.
 id topController();
 id presentedController(id controller);
 
