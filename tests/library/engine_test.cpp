@@ -227,6 +227,7 @@ protected:
 };
 
 TEST_F(Countdown, NoneArmedAtZeroMinutes) {
+    *lib->verticalDown = true;
     start(list);
     EXPECT_EQ(*lib->autoDisableTimer, nullptr);
     hk::runFor(0.5);

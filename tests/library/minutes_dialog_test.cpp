@@ -143,18 +143,12 @@ TEST_F(MinutesDialog, WithoutAKeyWindowTheValueIsStillStored) {
 TEST_F(MinutesDialog, TheDialogItsActionsAndItsFieldAreFreed) {
     for (std::size_t action : {0u, 1u}) {
         const long before = hk::liveObjects();
-        id dialog = open();
-        std::vector<id> parts = hk::alertActions(dialog);
-        for (id field : hk::alertFields(dialog)) parts.push_back(field);
-        parts.push_back(dialog);
-        for (id part : parts) hk::retain(part);
+        id dialog = hk::retain(open());
         hk::pick(dialog, action);
         if (action == 0) hk::pick(hk::topController(), 0);  // the confirmation
         hk::turn();
-        for (id part : parts) {
-            EXPECT_EQ(hk::retainCount(part), 1u) << "only this test still holds it";
-            hk::release(part);
-        }
+        EXPECT_EQ(hk::retainCount(dialog), 1u) << "only this test still holds the dialog";
+        hk::release(dialog);
         hk::turn();
         EXPECT_EQ(hk::liveObjects(), before) << "after action " << action;
     }
