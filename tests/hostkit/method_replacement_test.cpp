@@ -18,7 +18,15 @@ SEL didMoveToWindow() { return sel_registerName("didMoveToWindow"); }
 int replacementCalls = 0;
 void countCall(id, SEL) { ++replacementCalls; }
 
-TEST(MethodReplacement, AddMethodLeavesAnOwnMethodAndOverridesAnInheritedOne) {
+class MethodReplacement : public testing::Test {
+protected:
+    void SetUp() override {
+        replacementCalls = 0;
+        hk::clearEvents();
+    }
+};
+
+TEST_F(MethodReplacement, AddMethodLeavesAnOwnMethodAndOverridesAnInheritedOne) {
     Class scrollClass = objc_getClass("UIScrollView");
     id window = hk::openWindow();
     hk::Ref scrollView = hk::newScrollView({{0, 0}, {390, 844}}, {390, 4000});
@@ -46,7 +54,7 @@ void becomeKeyThenPrevious(id self, SEL selector) {
     reinterpret_cast<void (*)(id, SEL)>(reinterpret_cast<void (*)()>(previousBecomeKey))(self, selector);
 }
 
-TEST(MethodReplacement, HookingAnOwnMethodHandsBackTheToolkitsOwn) {
+TEST_F(MethodReplacement, HookingAnOwnMethodHandsBackTheToolkitsOwn) {
     Class windowClass = objc_getClass("UIWindow");
     SEL becomeKey = sel_registerName("becomeKeyWindow");
     IMP own = class_getMethodImplementation(windowClass, becomeKey);
@@ -61,7 +69,7 @@ TEST(MethodReplacement, HookingAnOwnMethodHandsBackTheToolkitsOwn) {
     hk::closeWindow(window);
 }
 
-TEST(MethodReplacement, HookingAnInheritedMethodLeavesTheSuperclassAlone) {
+TEST_F(MethodReplacement, HookingAnInheritedMethodLeavesTheSuperclassAlone) {
     Class fieldClass = objc_getClass("UITextField");
     Class viewClass = objc_getClass("UIView");
     IMP inherited = class_getMethodImplementation(viewClass, didMoveToWindow());

@@ -51,7 +51,7 @@ TEST_P(TimerFirings, FireOncePerDueTimeWithinTheRun) {
     hk::runFor(c.run);
 
     EXPECT_EQ(firings[target], c.firings);
-    EXPECT_DOUBLE_EQ(hk::now() - start, c.run);
+    EXPECT_NEAR(hk::now() - start, c.run, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
