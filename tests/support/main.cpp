@@ -2,11 +2,9 @@
 // user-installed app (its argv[0] under /var/containers/Bundle/Application)
 // with a HOME of its own, starts hostkit, then runs the tests; a child started
 // by harness::runChild runs its scenario instead.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,17 +40,6 @@ int runScenario(const char* name, int argc, char** argv) {
     return status;
 }
 
-// Runs this executable again as the app, keeping every other argument.
-void becomeApp(int argc, char** argv) {
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string app = harness::appExecutablePath();
-    arguments[0] = app.data();
-    arguments.push_back(nullptr);
-    execv("/proc/self/exe", arguments.data());
-    std::perror("harness: exec");
-    std::exit(127);
-}
-
 void makeHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tovalin-home-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -69,7 +56,7 @@ void makeHome() {
 
 int main(int argc, char** argv) {
     if (const char* scenario = std::getenv("TOVALIN_SCENARIO")) return runScenario(scenario, argc, argv);
-    if (!std::strstr(argv[0], "/var/containers/Bundle/Application")) becomeApp(argc, argv);
+    hk::relaunchAsUserApp(argc, argv, harness::appExecutablePath());
     if (!std::getenv(homeMarker)) makeHome();
     hk::start(argumentsOf(argc, argv), bundleId);
     testing::InitGoogleTest(&argc, argv);

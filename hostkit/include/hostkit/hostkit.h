@@ -38,6 +38,12 @@ struct Rect {
 // $HOME/Library/Preferences/<bundleId>.plist. Call once, before anything else.
 void start(const std::vector<std::string>& arguments, const std::string& bundleId);
 
+// Makes this process look like an app the user installed, as it would be on a
+// phone: unless argv[0] already lies in the user-app container, runs this same
+// program again with argv[0] = `executablePath` and every other argument kept.
+// Returns only when argv[0] was already such a path.
+void relaunchAsUserApp(int argc, char** argv, const std::string& executablePath);
+
 // ---- objects --------------------------------------------------------------
 
 // Instances of the toolkit's classes (and their subclasses) alive now.
