@@ -37,10 +37,12 @@ extern void* _NSConcreteStackBlock[];
 
 namespace tv {
 
-// The implementation that a message to `receiver` would run: the only place
-// where Apple's runtime and GCC's differ (runtime_lookup.cpp).
+// The implementation that a message to `receiver` would run
+// (runtime_lookup.h).
 IMP lookup(id receiver, SEL selector);
 
 inline id asObject(Class cls) { return reinterpret_cast<id>(cls); }
 
 }  // namespace tv
+
+#include "platform/runtime_lookup.h"

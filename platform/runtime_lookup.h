@@ -1,3 +1,7 @@
+// The only place where Apple's runtime and GCC's differ: how a message finds
+// its implementation. Inline, since every send of the 10 ms tick passes here.
+#pragma once
+
 #include "platform/runtime.h"
 
 #if defined(__APPLE__)
@@ -5,7 +9,7 @@
 extern "C" Class object_getClass(id object);
 extern "C" IMP class_getMethodImplementation(Class cls, SEL selector);
 
-IMP tv::lookup(id receiver, SEL selector) {
+inline IMP tv::lookup(id receiver, SEL selector) {
     return class_getMethodImplementation(object_getClass(receiver), selector);
 }
 
@@ -15,6 +19,6 @@ IMP tv::lookup(id receiver, SEL selector) {
 // objc_msg_lookup does the whole lookup, including forwarding.
 extern "C" IMP objc_msg_lookup(id receiver, SEL selector);
 
-IMP tv::lookup(id receiver, SEL selector) { return objc_msg_lookup(receiver, selector); }
+inline IMP tv::lookup(id receiver, SEL selector) { return objc_msg_lookup(receiver, selector); }
 
 #endif
