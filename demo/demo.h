@@ -1,0 +1,165 @@
+// TovalinDemo: a host app on hostkit that loads libTovalin.so as the
+// injection framework loads it into a user-installed app, and shows a person
+// what the library does. It reaches the library only as a user would: through
+// touches, picks and typing; the library's exported variables are read for
+// display only.
+#pragma once
+
+#include <hostkit/hostkit.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace demo {
+
+inline constexpr int rowCount = 400;
+inline constexpr double rowHeight = 44;
+inline constexpr hk::Rect screenFrame{{0, 0}, {390, 844}};
+inline constexpr double lastOffset = rowCount * rowHeight - 844;
+
+// The library's exported state, found by name in the loaded library.
+struct Library {
+    id* timer;
+    id* autoDisableTimer;
+    bool* verticalDown;
+    int32_t* speed;
+    int32_t* minutes;
+
+    bool scrolling() const { return *timer != nullptr; }
+    bool countingDown() const { return *autoDisableTimer != nullptr; }
+};
+
+// The speed the menu names for the library's speed index, as the quick menu shows it.
+std::string speedName(int32_t index);
+
+// The app's one key window: a navigation controller showing the long list.
+struct App {
+    Library library;
+    id window = nullptr;
+    hk::Ref listController;
+    hk::Ref navigation;
+    hk::Ref list;
+
+    double y() const { return hk::contentOffset(list).y; }
+};
+
+// What the session did, for the picture and the report.
+struct Sample {
+    double time, y;
+};
+struct Mark {
+    double time, y;
+    std::string label;
+};
+struct SeenSpeed {
+    std::string name;
+    double step;  // points the list moved in one tick at it
+};
+struct Timeline {
+    std::vector<Sample> samples;
+    std::vector<Mark> marks;
+    std::vector<std::pair<double, double>> fastForwards;  // from, to
+    std::vector<hk::AlertInfo> alerts;                      // as each first appeared
+    std::vector<SeenSpeed> speeds;                          // each change, in order
+};
+
+// ---- terminal.cpp: the terminal's modes, restored at exit and on signals ----
+
+bool isTerminal(int fd);
+// From now on SIGINT, SIGTERM and SIGHUP set interrupted(); a second one
+// leaves at once.
+void watchSignals();
+// Hides the cursor; with `raw`, also reads keys one by one without echo.
+void enterTerminal(bool raw);
+void leaveTerminal();
+int terminalRows();
+bool interrupted();
+struct Interrupted {};
+
+// ---- screen.cpp: drawing what a person would see ----
+
+enum class Output { Terminal, Plain };
+
+class Screen {
+public:
+    Screen(Output output, const App& app);
+
+    Output output() const { return output_; }
+    // One short line about what happens now.
+    void narrate(const std::string& line);
+    // A note in the header while it lasts, e.g. a fast-forward.
+    void setBanner(const std::string& banner);
+    void setLegend(std::vector<std::string> legend);
+    // The alert on top, if any: told each time it appears or its field changes.
+    void setAlert(const std::optional<hk::AlertInfo>& alert);
+    // Plain: one line on where the list is. Terminal: a redraw.
+    void status();
+    void draw();
+    // After each run-loop turn: redraws at most 30 times a second.
+    void turned();
+
+private:
+    Output output_;
+    const App& app_;
+    std::string banner_;
+    std::vector<std::string> legend_;
+    std::vector<std::string> log_;
+    std::optional<hk::AlertInfo> alert_;
+    double lastDraw_ = -1;
+};
+
+// ---- session.cpp: a person's hands, and time ----
+
+enum class Direction { Up, Down };  // the way the finger moves
+
+class Session {
+public:
+    Session(App& app, Screen& screen, bool realTime);
+
+    void say(const std::string& line) { screen_.narrate(line); }
+    void flick(Direction direction);  // a drag with momentum
+    void press(Direction direction);  // a slow drag, the finger stays down
+    void lift();                      // the finger leaves without momentum
+    bool pressed() const { return pressed_; }
+    void tap();
+    void longPress();  // two fingers, on the window
+    // Picks the alert's action (0 = first): its title, or none without an alert.
+    std::optional<std::string> pick(std::size_t action);
+    bool type(const std::string& text);  // into the alert's first field
+    const std::optional<hk::AlertInfo>& alert() const { return alert_; }
+
+    // Lets `seconds` pass on the session's clock, redrawing as the list moves.
+    void wait(double seconds);
+    // Lets `seconds` pass on the virtual clock (quickly shown in real time).
+    void fastForward(double seconds);
+
+    const Timeline& timeline() const { return timeline_; }
+    const App& app() const { return app_; }
+
+private:
+    void after(const std::string& mark);
+    void turned();
+    void sample(bool always);
+    void observeAlert();
+
+    App& app_;
+    Screen& screen_;
+    bool realTime_;
+    bool pressed_ = false;
+    Timeline timeline_;
+    std::optional<hk::AlertInfo> alert_;
+    id alertId_ = nullptr;
+    std::size_t presents_ = 0;
+    double lastY_ = 0;
+};
+
+// ---- script.cpp, interactive.cpp, svg.cpp ----
+
+void playScript(Session& session);
+void playInteractive(Session& session, Screen& screen);
+bool writeSvg(const Timeline& timeline, const std::string& path);
+
+}  // namespace demo

@@ -1,0 +1,173 @@
+// A person's hands on the app, and time passing: every touch goes through
+// hostkit exactly as a finger's would, and what follows is recorded for the
+// picture and the report.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "demo.h"
+
+namespace demo {
+namespace {
+
+constexpr double flickSpeed = 1500;  // points a second
+constexpr double slowSpeed = 200;
+constexpr double sampleEvery = 0.1;
+constexpr double fastForwardChunk = 0.5;
+
+// The pan velocity of a finger moving that way: up is towards smaller y.
+hk::Point velocity(Direction direction, double speed) {
+    return {0, direction == Direction::Up ? -speed : speed};
+}
+
+bool sameFields(const hk::AlertInfo& a, const hk::AlertInfo& b) {
+    if (a.fields.size() != b.fields.size()) return false;
+    for (std::size_t i = 0; i < a.fields.size(); ++i) {
+        if (a.fields[i].text != b.fields[i].text) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Session::Session(App& app, Screen& screen, bool realTime)
+    : app_(app), screen_(screen), realTime_(realTime), lastY_(app.y()) {
+    hk::setClock(realTime ? hk::Clock::RealTime : hk::Clock::Virtual);
+    hk::onTurn([this] { turned(); });
+    sample(true);
+}
+
+void Session::flick(Direction direction) {
+    hk::drag(app_.list, velocity(direction, flickSpeed), 1);
+    after(direction == Direction::Up ? "flick up" : "flick down");
+}
+
+void Session::press(Direction direction) {
+    hk::beginDrag(app_.list, velocity(direction, slowSpeed));
+    pressed_ = true;
+    after(direction == Direction::Up ? "slow drag up" : "slow drag down");
+}
+
+void Session::lift() {
+    hk::endDrag(app_.list, 0);
+    pressed_ = false;
+    after("lift");
+}
+
+void Session::tap() {
+    hk::tap(app_.list);
+    after("tap");
+}
+
+void Session::longPress() {
+    hk::longPress(app_.window, 2, 3);
+    after("long press");
+}
+
+std::optional<std::string> Session::pick(std::size_t action) {
+    id top = hk::topController();
+    if (!hk::isAlert(top)) return std::nullopt;
+    std::vector<hk::ActionInfo> actions = hk::describeAlert(top).actions;
+    if (action >= actions.size()) return std::nullopt;
+    hk::pick(top, action);
+    after("pick " + actions[action].title);
+    return actions[action].title;
+}
+
+bool Session::type(const std::string& text) {
+    id top = hk::topController();
+    if (!hk::isAlert(top) || hk::alertFields(top).empty()) return false;
+    hk::type(top, 0, text);
+    after("type " + text);
+    return true;
+}
+
+void Session::wait(double seconds) {
+    double startY = app_.y();
+    // Whole hundredths, so that slices never split the clock's ticks unevenly.
+    long left = std::lround(seconds * 100);
+    while (left > 0) {
+        if (interrupted()) throw Interrupted{};
+        long slice = std::min(left, 10L);
+        hk::runFor(static_cast<double>(slice) / 100);
+        left -= slice;
+        screen_.turned();
+    }
+    sample(true);
+    if (screen_.output() == Output::Terminal || app_.y() != startY) screen_.status();
+}
+
+void Session::fastForward(double seconds) {
+    double from = hk::now();
+    screen_.setBanner("fast-forwarding " + std::to_string(std::lround(seconds)) + " s on the virtual clock");
+    hk::setClock(hk::Clock::Virtual);
+    long chunks = std::lround(seconds / fastForwardChunk);
+    for (long i = 1; i <= chunks; ++i) {
+        if (interrupted()) throw Interrupted{};
+        hk::runFor(fastForwardChunk);
+        if (screen_.output() == Output::Terminal || i % 20 == 0) screen_.status();
+        if (realTime_) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    hk::setClock(realTime_ ? hk::Clock::RealTime : hk::Clock::Virtual);
+    timeline_.fastForwards.emplace_back(from, hk::now());
+    screen_.setBanner("");
+    sample(true);
+}
+
+void Session::after(const std::string& mark) {
+    timeline_.marks.push_back({hk::now(), app_.y(), mark});
+    lastY_ = app_.y();
+    sample(true);
+    observeAlert();
+    screen_.draw();
+}
+
+void Session::turned() {
+    double y = app_.y();
+    if (app_.library.scrolling() && y != lastY_) {
+        SeenSpeed seen{speedName(*app_.library.speed), std::abs(y - lastY_)};
+        const std::vector<SeenSpeed>& speeds = timeline_.speeds;
+        if (speeds.empty() || speeds.back().name != seen.name || speeds.back().step != seen.step) {
+            timeline_.speeds.push_back(seen);
+        }
+    }
+    lastY_ = y;
+    sample(false);
+    observeAlert();
+    screen_.turned();
+}
+
+void Session::sample(bool always) {
+    double t = hk::now();
+    std::vector<Sample>& samples = timeline_.samples;
+    if (always || samples.empty() || t - samples.back().time >= sampleEvery) samples.push_back({t, app_.y()});
+}
+
+// A new alert is a different controller on top, or any new presentation.
+void Session::observeAlert() {
+    id top = hk::topController();
+    if (!hk::isAlert(top)) {
+        if (alert_) {
+            alert_.reset();
+            alertId_ = nullptr;
+            screen_.setAlert(alert_);
+        }
+        return;
+    }
+    std::size_t presents = hk::count("present");
+    hk::AlertInfo info = hk::describeAlert(top);
+    bool appeared = top != alertId_ || presents != presents_;
+    bool changed = appeared || !sameFields(info, *alert_);
+    alertId_ = top;
+    presents_ = presents;
+    if (appeared) {
+        timeline_.alerts.push_back(info);
+        timeline_.marks.push_back({hk::now(), app_.y(), "alert " + info.title});
+    }
+    alert_ = info;
+    if (changed) screen_.setAlert(alert_);
+}
+
+}  // namespace demo
