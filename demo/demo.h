@@ -76,6 +76,7 @@ void watchSignals();
 void enterTerminal(bool raw);
 void leaveTerminal();
 int terminalRows();
+int terminalColumns();
 bool interrupted();
 struct Interrupted {};
 

@@ -48,8 +48,8 @@ bool typeKey(Session& s, std::string& typed, char key) {
 
 void playInteractive(Session& s, Screen& screen) {
     screen.setLegend({
-        "u flick up   d flick down   s slow drag (s again: lift)   t tap   m two-finger long press",
-        "1-9 pick an alert's action   e type into its field (Enter ends)   q quit",
+        "u/d flick up/down  s slow drag (again: lift)  t tap  m two-finger long press",
+        "1-9 pick an alert's action  e type into its field (Enter ends)  q quit",
     });
     s.say("Your turn: a list of 400 rows with libTovalin.so loaded. The keys are below.");
     bool typing = false;

@@ -45,6 +45,20 @@ int columns(const std::string& text) {
     return width;
 }
 
+// The text cut to at most `width` columns.
+std::string clipped(const std::string& text, int width) {
+    std::size_t end = 0;
+    int used = 0;
+    while (end < text.size()) {
+        std::size_t next = end + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xc0) == 0x80) ++next;
+        used += columns(text.substr(end, next - end));
+        if (used > width) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
 std::string spaces(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 std::string padded(const std::string& text, int width) { return text + spaces(width - columns(text)); }
 
@@ -200,7 +214,8 @@ void Screen::draw() {
             lines.emplace_back();
         } else {
             bool latest = i + 1 == log_.size();
-            lines.push_back((latest ? " \x1b[1m▸ " : "   \x1b[2m") + log_[i] + "\x1b[0m");
+            std::string line = clipped(log_[i], terminalColumns() - 4);
+            lines.push_back((latest ? " \x1b[1m▸ " : "   \x1b[2m") + line + "\x1b[0m");
         }
     }
     for (const std::string& line : legend_) lines.push_back(" \x1b[36m" + line + "\x1b[0m");

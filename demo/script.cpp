@@ -27,7 +27,7 @@ void openMenu(Session& session, const std::string& line) {
 }  // namespace
 
 void playScript(Session& s) {
-    s.say("TovalinDemo runs as a user-installed app with libTovalin.so loaded: a list of 400 rows.");
+    s.say("An app with libTovalin.so loaded, as on a phone: a list of 400 rows.");
     s.wait(2.0);
 
     s.say("Flick up: the list starts scrolling down by itself, at the first speed.");
@@ -58,7 +58,7 @@ void playScript(Session& s) {
     s.flick(Direction::Down);
     s.wait(2.0);
 
-    s.say("Flick up: down again, and the 1-minute countdown starts. Fast-forwarding 60 s.");
+    s.say("Flick up: the 1-minute countdown starts. Fast-forwarding 60 s.");
     s.flick(Direction::Up);
     s.fastForward(60);
     s.say("The minute is over: the library stopped scrolling and says so.");

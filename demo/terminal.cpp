@@ -63,10 +63,24 @@ void enterTerminal(bool raw) {
 
 void leaveTerminal() { restore(); }
 
-int terminalRows() {
+namespace {
+
+winsize terminalSize() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return 40;
-    return size.ws_row;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+    return size;
+}
+
+}  // namespace
+
+int terminalRows() {
+    int rows = terminalSize().ws_row;
+    return rows > 0 ? rows : 40;
+}
+
+int terminalColumns() {
+    int columns = terminalSize().ws_col;
+    return columns > 0 ? columns : 80;
 }
 
 bool interrupted() { return signalled != 0; }
