@@ -18,7 +18,10 @@ constexpr Rect screen{{0, 0}, {390, 844}};
 struct NavigationState : ControllerState {
     std::vector<id> stack;  // retained, root first
     ~NavigationState() override {
-        for (id controller : stack) releaseObject(controller);
+        for (id controller : stack) {
+            controllerIn(controller).parent = nullptr;
+            releaseObject(controller);
+        }
     }
 };
 
@@ -44,8 +47,22 @@ void setView(id self, SEL, id newView) {
     attach(parent, newView);
 }
 
-id presentedViewController(id self, SEL) { return controllerIn(self).presented; }
+// A child presents through its container, up to the first controller that
+// defines a presentation context or has no container, as the toolkit does.
+id presentationContext(id controller) {
+    while (!controllerIn(controller).definesPresentationContext && controllerIn(controller).parent) {
+        controller = controllerIn(controller).parent;
+    }
+    return controller;
+}
+
+// What this controller or the ancestor presenting for it presents.
+id presentedViewController(id self, SEL) { return controllerIn(presentationContext(self)).presented; }
 id presentingViewController(id self, SEL) { return controllerIn(self).presenting; }
+BOOL definesPresentationContext(id self, SEL) { return controllerIn(self).definesPresentationContext; }
+void setDefinesPresentationContext(id self, SEL, BOOL defines) {
+    controllerIn(self).definesPresentationContext = defines & 1;
+}
 
 void runCompletion(id completion) {
     id copy = copyClosure(completion);
@@ -55,17 +72,18 @@ void runCompletion(id completion) {
 
 void present(id self, SEL, id controller, BOOL, id completion) {
     failIfAsked("presentViewController:animated:completion:");
-    ControllerState& presenter = controllerIn(self);
+    id context = presentationContext(self);
+    ControllerState& presenter = controllerIn(context);
     if (!controller) return;
     if (presenter.presented || controllerIn(controller).presenting) {
         std::fprintf(stderr,
                      "hostkit: attempt to present %s on %s, which is already presenting "
                      "or is presented elsewhere\n",
-                     object_getClassName(controller), object_getClassName(self));
+                     object_getClassName(controller), object_getClassName(context));
         return;
     }
     presenter.presented = retainObject(controller);
-    controllerIn(controller).presenting = self;
+    controllerIn(controller).presenting = context;
     record("present", self);
     if (id window = presenter.view ? windowOfView(presenter.view) : nullptr) {
         id shown = viewOfController(controller);
@@ -89,8 +107,8 @@ void dismissFrom(id presenter) {
 
 // Sent to the presenter or to the presented controller, as in the toolkit.
 void dismiss(id self, SEL, BOOL, id completion) {
-    ControllerState& c = controllerIn(self);
-    id presenter = c.presented ? self : c.presenting;
+    id context = presentationContext(self);
+    id presenter = controllerIn(context).presented ? context : controllerIn(self).presenting;
     if (!presenter) return;
     Ref keep(retainObject(self));
     record("dismiss", self);
@@ -109,8 +127,13 @@ void showTop(id self, id oldTop) {
     attach(nav.view, shown);
 }
 
+void adopt(id self, id child) {
+    navigationIn(self).stack.push_back(retainObject(child));
+    controllerIn(child).parent = self;
+}
+
 id initWithRootViewController(id self, SEL, id root) {
-    if (root) navigationIn(self).stack.push_back(retainObject(root));
+    if (root) adopt(self, root);
     return self;
 }
 
@@ -118,7 +141,7 @@ void pushViewController(id self, SEL, id controller, BOOL) {
     if (!controller) return;
     NavigationState& nav = navigationIn(self);
     id oldTop = nav.stack.empty() ? nullptr : nav.stack.back();
-    nav.stack.push_back(retainObject(controller));
+    adopt(self, controller);
     showTop(self, oldTop);
 }
 
@@ -164,6 +187,9 @@ void registerControllers() {
                     {"presentViewController:animated:completion:", implementation(present),
                      "v@:@C@?"},
                     {"dismissViewControllerAnimated:completion:", implementation(dismiss), "v@:C@?"},
+                    {"definesPresentationContext", implementation(definesPresentationContext), "C@:"},
+                    {"setDefinesPresentationContext:", implementation(setDefinesPresentationContext),
+                     "v@:C"},
                 });
     defineClass("UINavigationController", "UIViewController", makeState<NavigationState>,
                 {

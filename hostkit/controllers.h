@@ -11,6 +11,8 @@ struct ControllerState : State {
     id view = nullptr;        // retained, made when first asked for
     id presented = nullptr;   // retained
     id presenting = nullptr;  // not retained: it retains this controller
+    id parent = nullptr;      // the container holding it (not retained), as a child
+    bool definesPresentationContext = false;
     ~ControllerState() override;
 };
 

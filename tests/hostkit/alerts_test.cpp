@@ -73,6 +73,29 @@ TEST_F(Alerts, PresentingMakesTheAlertThePresentedControllerAtOnce) {
     EXPECT_EQ(hk::topController(), alert);
 }
 
+TEST_F(Alerts, AChildPresentsThroughItsContainerUnlessItDefinesAContext) {
+    hk::Ref child = hk::newViewController();
+    hk::Ref nav = hk::newNavigationController(child);
+    hk::setRootViewController(window, nav);
+
+    id alert = newAlert();
+    present(child, alert);
+    EXPECT_EQ(hk::send<id>(alert, "presentingViewController"), nav.get());
+    EXPECT_EQ(hk::presentedController(nav), alert);
+    EXPECT_EQ(hk::presentedController(child), alert) << "a child answers its container's";
+    EXPECT_EQ(hk::topController(), alert);
+    hk::send<void>(child, "dismissViewControllerAnimated:completion:", BOOL{0}, id{nullptr});
+    EXPECT_EQ(hk::presentedController(nav), nullptr);
+
+    hk::send<void>(child, "setDefinesPresentationContext:", BOOL{1});
+    id sheet = newAlert();
+    present(child, sheet);
+    EXPECT_EQ(hk::send<id>(sheet, "presentingViewController"), child.get());
+    EXPECT_EQ(hk::presentedController(nav), nullptr);
+    hk::send<void>(child, "dismissViewControllerAnimated:completion:", BOOL{0}, id{nullptr});
+    hk::setRootViewController(window, root);
+}
+
 // What the action's handler saw when it ran.
 struct HandlerCall {
     int calls = 0;

@@ -358,7 +358,9 @@ TEST_F(Anchor, StepsOnceIntoANavigationController) {
     hk::setRootViewController(window(true), nav);
     EXPECT_EQ(lib->topViewController(), pushed.get());
 
-    // What the visible controller presents is not followed after the step.
+    // What the visible controller presents in a context of its own is not
+    // followed after the step.
+    hk::send<void>(pushed, "setDefinesPresentationContext:", static_cast<unsigned char>(1));
     hk::Ref sheet = hk::newViewController();
     hk::send<void>(pushed, "presentViewController:animated:completion:", sheet.get(),
                    static_cast<unsigned char>(0), static_cast<id>(nullptr));

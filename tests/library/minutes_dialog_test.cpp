@@ -56,8 +56,10 @@ TEST_F(MinutesDialog, IsPresentedOnTheNavigationControllersVisibleController) {
     hk::Ref first = hk::newViewController();
     hk::Ref nav = hk::newNavigationController(first);
     hk::setRootViewController(scene->window, nav);
+    hk::clearEvents();
     id dialog = open();
-    EXPECT_EQ(hk::presentedController(first), dialog);
+    EXPECT_EQ(hk::count("present", first), 2u) << "the menu, then the dialog, on the visible controller";
+    EXPECT_EQ(hk::presentedController(nav), dialog) << "which presents through its container";
     hk::pick(dialog, 1);
     hk::setRootViewController(scene->window, scene->controller);
 }
