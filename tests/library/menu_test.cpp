@@ -132,6 +132,19 @@ TEST_F(Menu, OneLongPressOpensOneMenuWithAnyNumberOfRecognizers) {
     }
 }
 
+TEST_F(Menu, OneLongPressOpensOneMenuUnderANavigationController) {
+    hk::Ref first = hk::newViewController();
+    hk::Ref nav = hk::newNavigationController(first);
+    hk::setRootViewController(scene->window, nav);
+    hk::clearEvents();
+    id menu = press();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(hk::count("present"), 1u);
+    EXPECT_EQ(hk::count("present", first), 1u) << "presented on the visible controller";
+    hk::pick(menu, 3);
+    hk::setRootViewController(scene->window, scene->controller);
+}
+
 TEST_F(Menu, TheRecognizerIsATwoFingerLongPressHeldByTheWindow) {
     std::vector<id> recognizers = hk::gestureRecognizers(scene->window);
     ASSERT_EQ(recognizers.size(), 1u);
