@@ -1,10 +1,7 @@
 // The demo's scripted session, played on the virtual clock by the built
 // tovalin-demo in a child process, checked against what its steps must do.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,52 +11,21 @@
 #include <utility>
 #include <vector>
 
+#include "support/harness.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string output;  // stdout and stderr
-};
+using Outcome = harness::ChildResult;
 
-// Runs the demo with `arguments`, stdin from /dev/null (so never a terminal)
-// and `env` set on top of this process's environment.
+// Runs the demo with `arguments`, never on a terminal, with `env` set on top
+// of this process's environment.
 Outcome runDemo(const std::vector<std::string>& arguments,
-            const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    std::vector<std::string> words{TOVALIN_DEMO_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    if (pipe(fds) != 0) return {-1, "pipe failed"};
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        std::FILE* none = std::freopen("/dev/null", "r", stdin);
-        (void)none;
-        dup2(fds[1], STDOUT_FILENO);
-        dup2(fds[1], STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    Outcome run{-1, ""};
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n));
-        else if (errno != EINTR) break;
-    }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
+                const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    std::vector<std::string> argv{TOVALIN_DEMO_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return harness::runProgram(TOVALIN_DEMO_PATH, argv, env);
 }
 
 fs::path freshFolder(const std::string& name) {

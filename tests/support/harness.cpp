@@ -61,16 +61,15 @@ void loadLibrary() { libraryHandle(); }
 
 void* librarySymbol(const char* name) { return dlsym(libraryHandle(), name); }
 
-ChildResult runChild(const std::string& argv0, const std::string& scenario,
-                     const std::vector<std::pair<std::string, std::string>>& env) {
-    std::vector<std::pair<std::string, std::string>> overrides{{"TOVALIN_SCENARIO", scenario}};
-    overrides.insert(overrides.end(), env.begin(), env.end());
-    std::vector<std::string> entries = childEnvironment(overrides);
+ChildResult runProgram(const std::string& path, std::vector<std::string> arguments,
+                       const std::vector<std::pair<std::string, std::string>>& env) {
+    std::vector<std::string> entries = childEnvironment(env);
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string name = argv0;
-    char* argv[] = {name.data(), nullptr};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {-1, "harness: pipe failed"};
@@ -78,11 +77,13 @@ ChildResult runChild(const std::string& argv0, const std::string& scenario,
     pid_t pid = fork();
     if (pid < 0) return {-1, "harness: fork failed"};
     if (pid == 0) {
+        std::FILE* noInput = std::freopen("/dev/null", "r", stdin);
+        (void)noInput;
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        execve("/proc/self/exe", argv, envp.data());
+        execve(path.c_str(), argv.data(), envp.data());
         std::perror("harness: exec");
         _exit(127);
     }
@@ -100,6 +101,13 @@ ChildResult runChild(const std::string& argv0, const std::string& scenario,
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
     return result;
+}
+
+ChildResult runChild(const std::string& argv0, const std::string& scenario,
+                     const std::vector<std::pair<std::string, std::string>>& env) {
+    std::vector<std::pair<std::string, std::string>> overrides{{"TOVALIN_SCENARIO", scenario}};
+    overrides.insert(overrides.end(), env.begin(), env.end());
+    return runProgram("/proc/self/exe", {argv0}, overrides);
 }
 
 bool registerScenario(const char* name, Scenario scenario) {

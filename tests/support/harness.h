@@ -27,6 +27,11 @@ struct ChildResult {
 ChildResult runChild(const std::string& argv0, const std::string& scenario,
                      const std::vector<std::pair<std::string, std::string>>& env = {});
 
+// Any program, with `arguments` as its argv (element 0 included), stdin from
+// /dev/null and `env` set on top of this process's environment.
+ChildResult runProgram(const std::string& path, std::vector<std::string> arguments,
+                       const std::vector<std::pair<std::string, std::string>>& env = {});
+
 using Scenario = int (*)();
 bool registerScenario(const char* name, Scenario scenario);
 Scenario findScenario(const std::string& name);
