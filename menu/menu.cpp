@@ -33,7 +33,7 @@ id autoStopLabel() {
 }  // namespace
 
 void becomeKeyWindow(id self, SEL sel) {
-    if (previousBecomeKeyWindow) reinterpret_cast<void (*)(id, SEL)>(previousBecomeKeyWindow)(self, sel);
+    callPrevious<void>(previousBecomeKeyWindow, self, sel);
     Owned recognizer(newRecognizer(classNamed<"UILongPressGestureRecognizer">(), self,
                                    selector<"handleMenuLongPress:">()));
     setNumberOfTouchesRequired(recognizer.get(), 2);

@@ -39,6 +39,14 @@ R send(id receiver, SEL sel, A... args) {
     return implementation(receiver, sel, args...);
 }
 
+// Runs a method's previous implementation, kept when it was replaced; none
+// runs nothing and answers zero.
+template <typename R, typename... A>
+R callPrevious(IMP previous, id receiver, SEL sel, A... args) {
+    if (!previous) return R();
+    return reinterpret_cast<R (*)(id, SEL, A...)>(previous)(receiver, sel, args...);
+}
+
 inline id retain(id object) { return send<id>(object, selector<"retain">()); }
 inline void release(id object) { send<void>(object, selector<"release">()); }
 

@@ -12,7 +12,7 @@ IMP previousWillBeginDragging = nullptr;
 IMP previousWillEndDragging = nullptr;
 
 void didMoveToWindow(id self, SEL sel) {
-    if (previousDidMoveToWindow) reinterpret_cast<void (*)(id, SEL)>(previousDidMoveToWindow)(self, sel);
+    callPrevious<void>(previousDidMoveToWindow, self, sel);
     Owned recognizer(newRecognizer(classNamed<"UITapGestureRecognizer">(), self,
                                    selector<"handleTaps:">()));
     setNumberOfTapsRequired(recognizer.get(), 1);
@@ -21,9 +21,7 @@ void didMoveToWindow(id self, SEL sel) {
 }
 
 void scrollViewWillBeginDragging(id self, SEL sel) {
-    if (previousWillBeginDragging) {
-        reinterpret_cast<void (*)(id, SEL)>(previousWillBeginDragging)(self, sel);
-    }
+    callPrevious<void>(previousWillBeginDragging, self, sel);
     Point velocity = velocityInView(panGestureRecognizer(self), self);
     if (boolForKey(standardUserDefaults(), string(disabledKey))) return;
     // A tie, a horizontal drag and a NaN all fail this test.
@@ -33,11 +31,7 @@ void scrollViewWillBeginDragging(id self, SEL sel) {
 }
 
 Bool scrollViewWillEndDragging(id self, SEL sel, Bool decelerate) {
-    Bool answer = 0;
-    if (previousWillEndDragging) {
-        answer = reinterpret_cast<Bool (*)(id, SEL, Bool)>(previousWillEndDragging)(self, sel,
-                                                                                    decelerate);
-    }
+    Bool answer = callPrevious<Bool>(previousWillEndDragging, self, sel, decelerate);
     if (!(answer & 1) && !(decelerate & 1)) send<void>(self, selector<"stopTovalin">());
     return answer;
 }

@@ -32,27 +32,26 @@ TEST(UserDefaults, AFlagWrittenByOneProcessIsReadByTheNext) {
     EXPECT_EQ(reader.status, 0) << reader.output;
 }
 
-std::string binaryPlistWithOldKeys() {
+enum class Format { Binary, Xml };
+
+// A whole property list holding old settings, as the file was before damage.
+std::string plistWithOldKeys(Format format) {
     plist_t settings = plist_new_dict();
     plist_dict_set_item(settings, "Old", plist_new_bool(1));
     plist_dict_set_item(settings, "AnotherOldSettingWithALongName", plist_new_bool(1));
     char* bytes = nullptr;
     uint32_t length = 0;
-    plist_to_bin(settings, &bytes, &length);
+    if (format == Format::Binary) {
+        plist_to_bin(settings, &bytes, &length);
+    } else {
+        plist_to_xml(settings, &bytes, &length);
+    }
     std::string data(bytes, length);
-    plist_to_bin_free(bytes);
-    plist_free(settings);
-    return data;
-}
-
-std::string xmlPlistWithOldKeys() {
-    plist_t settings = plist_new_dict();
-    plist_dict_set_item(settings, "Old", plist_new_bool(1));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(settings, &bytes, &length);
-    std::string data(bytes, length);
-    plist_to_xml_free(bytes);
+    if (format == Format::Binary) {
+        plist_to_bin_free(bytes);
+    } else {
+        plist_to_xml_free(bytes);
+    }
     plist_free(settings);
     return data;
 }
@@ -103,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
     UserDefaults, DamagedDefaults,
     testing::Values(DamagedFile{"Garbage", "this is no property list\n"},
                     DamagedFile{"Empty", ""},
-                    DamagedFile{"TruncatedBinary", binaryPlistWithOldKeys().substr(0, 40)},
-                    DamagedFile{"TruncatedXml", xmlPlistWithOldKeys().substr(0, 120)}),
+                    DamagedFile{"TruncatedBinary", plistWithOldKeys(Format::Binary).substr(0, 40)},
+                    DamagedFile{"TruncatedXml", plistWithOldKeys(Format::Xml).substr(0, 120)}),
     [](const testing::TestParamInfo<DamagedFile>& info) { return info.param.name; });
 
 }  // namespace
