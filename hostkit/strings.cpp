@@ -26,19 +26,19 @@ id stringWithUTF8String(id, SEL, const char* utf8) {
     return hk::autorelease(newString(utf8));
 }
 
-// What %@ shows for an object: its description's text.
+// What %@ shows for an object: its description's text. Anything that is not
+// a live object (a format given the wrong arguments) shows as such rather
+// than being read.
 std::string describe(id object) {
     if (!object) return "(null)";
+    if (!isLive(object)) return "(not an object)";
     if (isKind(object, stringClass())) return textIn(object);
     return textOf(hk::send<id>(object, "description"));
 }
 
-id stringWithFormat(id, SEL, id format, ...) {
-    if (!format) return nullptr;
-    const std::string& pattern = textIn(format);
+// "%@" and "%d" (and "%%") filled from `args`; anything else is kept as written.
+std::string formatted(const std::string& pattern, va_list args) {
     std::string text;
-    va_list args;
-    va_start(args, format);
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         char c = pattern[i];
         char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
@@ -51,8 +51,26 @@ id stringWithFormat(id, SEL, id format, ...) {
         if (next == 'd') text += std::to_string(va_arg(args, int));
         if (next == '%') text += '%';
     }
+    return text;
+}
+
+id stringWithFormat(id, SEL, id format, ...) {
+    if (!format) return nullptr;
+    va_list args;
+    va_start(args, format);
+    std::string text = formatted(textIn(format), args);
     va_end(args);
     return hk::autorelease(newString(text));
+}
+
+// The same with the arguments already gathered, for callers that hold a va_list.
+id initWithFormatArguments(id self, SEL, id format, va_list args) {
+    if (!format) {
+        releaseObject(self);
+        return nullptr;
+    }
+    textIn(self) = formatted(textIn(format), args);
+    return self;
 }
 
 const char* utf8String(id self, SEL) { return textIn(self).c_str(); }
@@ -121,6 +139,7 @@ void registerStrings() {
                     {"isEqualToString:", implementation(isEqualToString), "C@:@"},
                     {"isEqual:", implementation(isEqual), "C@:@"},
                     {"description", implementation(description), "@@:"},
+                    {"initWithFormat:arguments:", implementation(initWithFormatArguments), "@@:@^v"},
                 },
                 {
                     {"stringWithUTF8String:", implementation(stringWithUTF8String), "@@:r*"},

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Checks of what ios/build makes.
 
-usage: check.py build <out-dir>
-       check.py load-commands|exports|stubs|packages <out-dir> <libTovalin.so>
+usage: check.py load-commands|exports|stubs|packages|shipped <out-dir> <libTovalin.so>
 """
 import glob
 import hashlib
@@ -227,15 +226,27 @@ def check_packages(out, _):
         check(owners == {"root/root"}, f"{architecture}: owners {owners}")
 
         data = tarfile.open(fileobj=io.BytesIO(run("dpkg-deb", "--fsys-tarfile", deb)))
-        shipped = data.extractfile(directory + "Tovalin.dylib").read()
-        check(shipped == open(os.path.join(out, dylib), "rb").read(),
-              f"{architecture}: the dylib is not {dylib}")
         check(data.extractfile(directory + "Tovalin.plist").read() == FILTER,
               f"{architecture}: the filter plist differs")
 
 
+def check_shipped(out, _):
+    """Each package carries, byte for byte, the dylib that the tests load."""
+    version = open(os.path.join(ROOT, "VERSION")).readline().strip()
+    for architecture, _, jailbreak_root, dylib in PACKAGES:
+        deb = os.path.join(out, f"{PACKAGE}_{version}_{architecture}.deb")
+        check(os.path.exists(deb), f"{architecture}: no package {deb}")
+        if not os.path.exists(deb):
+            continue
+        directory = jailbreak_root + "Library/MobileSubstrate/DynamicLibraries/"
+        data = tarfile.open(fileobj=io.BytesIO(run("dpkg-deb", "--fsys-tarfile", deb)))
+        shipped = data.extractfile(directory + "Tovalin.dylib").read()
+        tested = open(os.path.join(out, dylib), "rb").read()
+        check(shipped == tested, f"{architecture}: the package's dylib is not the tested {dylib}")
+
+
 CHECKS = {"load-commands": check_load_commands, "exports": check_exports,
-          "stubs": check_stubs, "packages": check_packages}
+          "stubs": check_stubs, "packages": check_packages, "shipped": check_shipped}
 
 
 def main():
@@ -244,8 +255,6 @@ def main():
     if absent:
         print(f"SKIPPED: the device build needs {' and '.join(absent)} (Debian clang-14, lld-14)")
         return SKIP
-    if command == "build":
-        return subprocess.run([os.path.join(ROOT, "ios", "build"), out]).returncode
     CHECKS[command](out, sys.argv[3])
     for failure in failures:
         print("FAIL:", failure)

@@ -1,8 +1,6 @@
 // Loading the library: the process filter and what gets installed.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <map>
 
@@ -122,21 +120,6 @@ TEST_F(Loaded, ExportsItsStateAndFunctionsByName) {
     EXPECT_FALSE(*lib->verticalDown);
     EXPECT_EQ(*lib->scrollSpeedType, 0);
     EXPECT_EQ(*lib->autoDisableMinutes, 0);
-}
-
-TEST_F(Loaded, InstallsOncePerProcess) {
-    void* again = dlopen(TOVALIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(again, nullptr) << dlerror();
-    dlclose(again);
-    dlclose(again);  // stays loaded: its methods are in the classes for good
-    again = dlopen(TOVALIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(again, nullptr) << dlerror();
-
-    scene.emplace();
-    EXPECT_EQ(hk::gestureRecognizers(scene->window).size(), 1u);
-    EXPECT_EQ(hk::gestureRecognizers(scene->list).size(), 1u);
-    hk::drag(scene->list, {0, -900}, 1);
-    EXPECT_EQ(hk::validTimers(), 1u);
 }
 
 TEST_F(Loaded, TheToolkitsOwnMethodsStillRunUnderTheReplacements) {

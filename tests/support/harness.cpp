@@ -1,6 +1,5 @@
 #include "harness.h"
 
-#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,18 +23,6 @@ std::map<std::string, Scenario>& scenarios() {
     return registry;
 }
 
-void* libraryHandle() {
-    static void* handle = [] {
-        void* h = dlopen(TOVALIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            std::fprintf(stderr, "harness: cannot load %s: %s\n", TOVALIN_LIBRARY_PATH, dlerror());
-            std::abort();
-        }
-        return h;
-    }();
-    return handle;
-}
-
 // This process's environment with `overrides` put in place.
 std::vector<std::string> childEnvironment(
     const std::vector<std::pair<std::string, std::string>>& overrides) {
@@ -57,20 +44,17 @@ const char* appExecutablePath() {
     return "/var/containers/Bundle/Application/5E3C9A2F-0B1D-4C7E-9F60-7A1B2C3D4E5F/Host.app/Host";
 }
 
-void loadLibrary() { libraryHandle(); }
+std::string libraryPath() {
+    const char* chosen = std::getenv("TOVALIN_LIBRARY");
+    return chosen && *chosen ? chosen : TOVALIN_LIBRARY_PATH;
+}
 
-void* librarySymbol(const char* name) { return dlsym(libraryHandle(), name); }
+namespace {
 
-ChildResult runProgram(const std::string& path, std::vector<std::string> arguments,
-                       const std::vector<std::pair<std::string, std::string>>& env) {
-    std::vector<std::string> entries = childEnvironment(env);
-    std::vector<char*> envp;
-    for (std::string& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
+// Runs `exec` in a child whose stdin is /dev/null and whose stdout and stderr
+// are collected; answers how it ended and what it wrote.
+template <typename Exec>
+ChildResult collect(Exec exec) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {-1, "harness: pipe failed"};
     std::fflush(nullptr);
@@ -83,8 +67,7 @@ ChildResult runProgram(const std::string& path, std::vector<std::string> argumen
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        execve(path.c_str(), argv.data(), envp.data());
-        std::perror("harness: exec");
+        exec();
         _exit(127);
     }
     close(pipeFds[1]);
@@ -103,11 +86,30 @@ ChildResult runProgram(const std::string& path, std::vector<std::string> argumen
     return result;
 }
 
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+ChildResult runProgram(const std::string& path, std::vector<std::string> arguments,
+                       const std::vector<std::pair<std::string, std::string>>& env) {
+    std::vector<std::string> entries = childEnvironment(env);
+    return collect([&] {
+        execve(path.c_str(), pointersTo(arguments).data(), pointersTo(entries).data());
+        std::perror("harness: exec");
+    });
+}
+
 ChildResult runChild(const std::string& argv0, const std::string& scenario,
                      const std::vector<std::pair<std::string, std::string>>& env) {
     std::vector<std::pair<std::string, std::string>> overrides{{"TOVALIN_SCENARIO", scenario}};
     overrides.insert(overrides.end(), env.begin(), env.end());
-    return runProgram("/proc/self/exe", {argv0}, overrides);
+    std::vector<std::string> entries = childEnvironment(overrides);
+    return collect([&] { hk::execThisProgram({argv0}, pointersTo(entries).data()); });
 }
 
 bool registerScenario(const char* name, Scenario scenario) {

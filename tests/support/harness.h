@@ -6,16 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "library.h"
+
 namespace harness {
 
 // The executable path every test process runs under: a user-installed app.
 const char* appExecutablePath();
-
-// Loads libTovalin.so into this process (once); aborts, naming dlerror, if
-// it cannot. Its initializer runs now, as on a phone.
-void loadLibrary();
-// A symbol of the loaded library (loads it first); none if it has no such symbol.
-void* librarySymbol(const char* name);
 
 // A child process of this same test executable that runs `scenario` (see
 // HARNESS_SCENARIO) instead of the tests, with argv[0] = `argv0` and the

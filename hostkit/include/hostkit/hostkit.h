@@ -44,6 +44,13 @@ void start(const std::vector<std::string>& arguments, const std::string& bundleI
 // Returns only when argv[0] was already such a path.
 void relaunchAsUserApp(int argc, char** argv, const std::string& executablePath);
 
+// Replaces this process with this same program, run with `arguments`
+// (argv[0] first) and `environment` (none: this process's). Where the program
+// runs under an emulator, the emulator is started with it, as no system
+// handler would start it. Returns only to exit(127) if exec fails.
+[[noreturn]] void execThisProgram(const std::vector<std::string>& arguments,
+                                  char* const* environment);
+
 // ---- objects --------------------------------------------------------------
 
 // Instances of the toolkit's classes (and their subclasses) alive now.

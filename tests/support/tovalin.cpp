@@ -11,7 +11,7 @@ const Exports& load() {
         harness::loadLibrary();
         auto symbol = [](const char* name) {
             void* address = harness::librarySymbol(name);
-            if (!address) ADD_FAILURE() << "libTovalin.so does not export " << name;
+            if (!address) ADD_FAILURE() << harness::libraryPath() << " does not export " << name;
             return address;
         };
         return Exports{

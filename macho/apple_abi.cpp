@@ -1,0 +1,184 @@
+// Where Apple's arm64 ABI and Linux's differ for this dylib, each in one place:
+//
+// - object_getClass is only an inline in GCC's runtime headers: a shim.
+// - Variadic calls: Apple passes every variadic argument on the stack, Linux
+//   in registers first. The toolkit's variadic methods get an entry that
+//   takes Apple's convention (the table below).
+// - Exceptions: the dylib describes its frames in compact unwind info, which
+//   libgcc cannot read; they are translated into DWARF records and registered.
+//
+// What does not differ here needs no code: the dylib leaves x18 alone,
+// structures of up to four doubles come back in d0-d3 on both, values the
+// dylib receives narrower than a register are read by their lowest bit, and
+// no char value crosses a call (char is signed on Apple, unsigned on Linux).
+#include "apple_abi.h"
+
+#include <objc/message.h>
+#include <objc/runtime.h>
+#include <unwind.h>
+
+#include <Block.h>
+#include <cxxabi.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <vector>
+
+#include "substrate.h"
+
+extern "C" {
+extern uintptr_t __stack_chk_guard;
+void __stack_chk_fail();
+void __gxx_personality_v0();
+void __register_frame(void* begin);
+}
+
+namespace macho {
+namespace {
+
+Class objectGetClass(id object) { return object_getClass(object); }
+
+// ---- variadic methods --------------------------------------------------------
+
+// A va_list whose every va_arg reads the next 8-byte stack slot: the layout
+// of AAPCS64's va_list, with no register save area left to read.
+struct StackOnlyVaList {
+    const void* stack;
+    void* generalTop;
+    void* vectorTop;
+    int32_t generalOffset;
+    int32_t vectorOffset;
+};
+static_assert(sizeof(StackOnlyVaList) == sizeof(va_list));
+
+va_list onStack(const void* firstVariadic) {
+    StackOnlyVaList list{firstVariadic, nullptr, nullptr, 0, 0};
+    va_list args;
+    std::memcpy(&args, &list, sizeof args);
+    return args;
+}
+
+template <typename R, typename... A>
+R message(id receiver, const char* selector, A... args) {
+    SEL sel = sel_registerName(selector);
+    return reinterpret_cast<R (*)(id, SEL, A...)>(objc_msg_lookup(receiver, sel))(receiver, sel, args...);
+}
+
+// +[NSString stringWithFormat:], entered with Apple's convention; the entry
+// below hands it the stack pointer, where the variadic arguments lie.
+extern "C" id tovalinStringWithFormatFromStack(id cls, SEL, id format, const void* stack) {
+    id allocated = message<id>(cls, "alloc");
+    id string = message<id, id, va_list>(allocated, "initWithFormat:arguments:", format, onStack(stack));
+    return message<id>(string, "autorelease");
+}
+
+extern "C" void tovalinStringWithFormatAppleEntry();
+asm(R"(
+    .text
+    .p2align 2
+    .type tovalinStringWithFormatAppleEntry, %function
+tovalinStringWithFormatAppleEntry:
+    mov x3, sp
+    b tovalinStringWithFormatFromStack
+    .size tovalinStringWithFormatAppleEntry, . - tovalinStringWithFormatAppleEntry
+)");
+
+struct VariadicMethod {
+    const char* className;
+    const char* selector;
+    bool classMethod;
+    void (*appleEntry)();
+};
+
+// Every variadic method of the toolkit that the dylib sends.
+constexpr VariadicMethod variadicMethods[] = {
+    {"NSString", "stringWithFormat:", true, tovalinStringWithFormatAppleEntry},
+};
+
+bool variadicEntries = true;
+
+IMP implementationOf(const VariadicMethod& method) {
+    Class cls = objc_getClass(method.className);
+    if (method.classMethod) cls = object_getClass(reinterpret_cast<id>(cls));
+    return class_getMethodImplementation(cls, sel_registerName(method.selector));
+}
+
+// The dylib's method lookup: the runtime's answer, except that the toolkit's
+// own variadic implementations are entered through their Apple entries.
+IMP getMethodImplementation(Class cls, SEL selector) {
+    IMP found = class_getMethodImplementation(cls, selector);
+    if (!variadicEntries) return found;
+    for (const VariadicMethod& method : variadicMethods) {
+        if (std::strcmp(sel_getName(selector), method.selector) == 0 && found == implementationOf(method)) {
+            return reinterpret_cast<IMP>(method.appleEntry);
+        }
+    }
+    return found;
+}
+
+// ---- imports -----------------------------------------------------------------
+
+[[noreturn]] void stubBinderReached() {
+    std::fputs("macho: dyld_stub_binder reached: a lazy pointer was not bound at load\n", stderr);
+    std::abort();
+}
+
+template <typename F>
+void* address(F* function) {
+    return reinterpret_cast<void*>(function);
+}
+
+const std::map<std::string, void*>& bindings() {
+    static const std::map<std::string, void*> table = {
+        // libobjc
+        {"_objc_getClass", address(objc_getClass)},
+        {"_sel_registerName", address(sel_registerName)},
+        {"_class_addMethod", address(class_addMethod)},
+        {"_objc_enumerationMutation", address(objc_enumerationMutation)},
+        {"_object_getClass", address(objectGetClass)},
+        {"_class_getMethodImplementation", address(getMethodImplementation)},
+        // Cydia Substrate
+        {"_MSHookMessageEx", address(MSHookMessageEx)},
+        // libSystem: closures, the stack guard, the unwinder
+        {"__NSConcreteStackBlock", static_cast<void*>(_NSConcreteStackBlock)},
+        {"___stack_chk_guard", static_cast<void*>(&__stack_chk_guard)},
+        {"___stack_chk_fail", address(__stack_chk_fail)},
+        {"__Unwind_Resume", address(_Unwind_Resume)},
+        {"dyld_stub_binder", address(stubBinderReached)},
+        // the C++ runtime
+        {"___gxx_personality_v0", address(__gxx_personality_v0)},
+        {"___cxa_begin_catch", address(__cxxabiv1::__cxa_begin_catch)},
+        {"__ZSt9terminatev", address(std::terminate)},
+    };
+    return table;
+}
+
+void registerFrames(const std::vector<FrameRange>& ranges) {
+    if (ranges.empty()) return;
+    // The unwinder keeps reading the records for the life of the process.
+    static std::vector<std::vector<uint8_t>> registered;
+    registered.push_back(dwarfFrames(ranges));
+    __register_frame(registered.back().data());
+}
+
+}  // namespace
+
+void* appleImport(const std::string& symbol) {
+    auto found = bindings().find(symbol);
+    return found == bindings().end() ? nullptr : found->second;
+}
+
+void useVariadicEntries(bool use) { variadicEntries = use; }
+
+std::unique_ptr<Library> loadForThisHost(const std::string& path) {
+    auto library = std::make_unique<Library>(path, appleImport);
+    registerFrames(library->frameRanges());
+    return library;
+}
+
+}  // namespace macho

@@ -1,0 +1,23 @@
+// The library under test, as the host process loaded it: libTovalin.so
+// through dlopen on this machine, the shipped Tovalin.dylib through the
+// Mach-O loader on the aarch64 host. Tests reach it only through here.
+#pragma once
+
+#include <string>
+
+namespace harness {
+
+// The file under test: TOVALIN_LIBRARY from the environment, else the one
+// the test program was built for.
+std::string libraryPath();
+
+// Loads the library into this process (once); aborts, saying why, if it
+// cannot. Its initializer runs now, as at an app's launch on a phone.
+void loadLibrary();
+
+// The address of an exported symbol of the loaded library (loading it
+// first), by its C or C++ linkage name ("timer", "_Z14openSimpleMenuv");
+// none if the library does not export it.
+void* librarySymbol(const char* name);
+
+}  // namespace harness

@@ -1,0 +1,31 @@
+// The library seam on this machine: libTovalin.so through dlopen.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "library.h"
+
+namespace harness {
+namespace {
+
+void* libraryHandle() {
+    static void* handle = [] {
+        std::string path = libraryPath();
+        void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            std::fprintf(stderr, "harness: cannot load %s: %s\n", path.c_str(), dlerror());
+            std::abort();
+        }
+        return h;
+    }();
+    return handle;
+}
+
+}  // namespace
+
+void loadLibrary() { libraryHandle(); }
+
+void* librarySymbol(const char* name) { return dlsym(libraryHandle(), name); }
+
+}  // namespace harness
