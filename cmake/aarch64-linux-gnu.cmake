@@ -7,6 +7,7 @@ set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
 set(TOVALIN_ARM64_SYSROOT "" CACHE PATH "arm64 libraries unpacked from Debian's packages")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TOVALIN_ARM64_SYSROOT)
 if(NOT TOVALIN_ARM64_SYSROOT)
   message(FATAL_ERROR "set TOVALIN_ARM64_SYSROOT (./tovalin setup makes one in build/)")
 endif()

@@ -14,15 +14,16 @@ extern char** environ;
 
 namespace {
 
-// The emulator that runs this program when it is built for another machine
-// (for example "qemu-aarch64;-L;/usr/aarch64-linux-gnu"), with no binfmt
-// handler to start it by itself; empty when it runs natively.
+// The emulator that runs this program when it is built for another machine,
+// which no binfmt handler starts by itself: its words, given separated by "|"
+// (for example "/usr/bin/qemu-aarch64|-L|/usr/aarch64-linux-gnu"). Empty when
+// the program runs natively.
 std::vector<std::string> emulator() {
     std::vector<std::string> words;
 #ifdef HOSTKIT_EMULATOR
     std::string list = HOSTKIT_EMULATOR;
     for (std::size_t start = 0; start <= list.size();) {
-        std::size_t end = list.find(';', start);
+        std::size_t end = list.find('|', start);
         if (end == std::string::npos) end = list.size();
         if (end > start) words.push_back(list.substr(start, end - start));
         start = end + 1;

@@ -15,7 +15,7 @@ struct ScrollViewState : ViewState {
     Point offset{};
     Size contentSize{};
     id pan = nullptr;  // owned; not among the recognizers added to the view
-    unsigned char endDragAnswer = 0;
+    unsigned long endDragAnswer = 0;
     OffsetWrites offsetWrites;
 
     void created() override {
@@ -51,7 +51,7 @@ id panGestureRecognizer(id self, SEL) { return scrollIn(self).pan; }
 
 void willBeginDragging(id self, SEL) { record("_scrollViewWillBeginDragging", self); }
 
-unsigned char willEndDragging(id self, SEL, unsigned char decelerate) {
+unsigned long willEndDragging(id self, SEL, unsigned char decelerate) {
     record("_scrollViewWillEndDraggingWithDeceleration:", self, decelerate);
     return scrollIn(self).endDragAnswer;
 }
@@ -75,7 +75,7 @@ void registerScrollViews() {
                     {"panGestureRecognizer", implementation(panGestureRecognizer), "@@:"},
                     {"_scrollViewWillBeginDragging", implementation(willBeginDragging), "v@:"},
                     {"_scrollViewWillEndDraggingWithDeceleration:", implementation(willEndDragging),
-                     "C@:C"},
+                     "Q@:C"},
                 });
 }
 
@@ -97,7 +97,7 @@ void setContentOffset(id scrollView, Point offset) { send<void>(scrollView, "set
 Size contentSize(id scrollView) { return send<Size>(scrollView, "contentSize"); }
 void setContentSize(id scrollView, Size size) { send<void>(scrollView, "setContentSize:", size); }
 
-void setEndDragAnswer(id scrollView, unsigned char answer) { scrollIn(scrollView).endDragAnswer = answer; }
+void setEndDragAnswer(id scrollView, unsigned long answer) { scrollIn(scrollView).endDragAnswer = answer; }
 
 void beginDrag(id scrollView, Point velocity) {
     id pan = scrollIn(scrollView).pan;
@@ -107,17 +107,17 @@ void beginDrag(id scrollView, Point velocity) {
     turn();
 }
 
-unsigned char endDrag(id scrollView, unsigned char decelerate) {
+unsigned long endDrag(id scrollView, unsigned char decelerate) {
     id pan = scrollIn(scrollView).pan;
     setRecognizerState(pan, stateEnded);
-    unsigned char answer =
-        send<unsigned char>(scrollView, "_scrollViewWillEndDraggingWithDeceleration:", decelerate);
+    unsigned long answer =
+        send<unsigned long>(scrollView, "_scrollViewWillEndDraggingWithDeceleration:", decelerate);
     setRecognizerState(pan, statePossible);
     turn();
     return answer;
 }
 
-unsigned char drag(id scrollView, Point velocity, unsigned char decelerate) {
+unsigned long drag(id scrollView, Point velocity, unsigned char decelerate) {
     beginDrag(scrollView, velocity);
     return endDrag(scrollView, decelerate);
 }

@@ -17,7 +17,6 @@
 #include <objc/runtime.h>
 #include <unwind.h>
 
-#include <Block.h>
 #include <cxxabi.h>
 
 #include <cstdarg>
@@ -32,6 +31,7 @@
 #include "substrate.h"
 
 extern "C" {
+extern void* _NSConcreteStackBlock[];
 extern uintptr_t __stack_chk_guard;
 void __stack_chk_fail();
 void __gxx_personality_v0();
@@ -173,11 +173,10 @@ void* appleImport(const std::string& symbol) {
     return found == bindings().end() ? nullptr : found->second;
 }
 
-void useVariadicEntries(bool use) { variadicEntries = use; }
-
-std::unique_ptr<Library> loadForThisHost(const std::string& path) {
+std::unique_ptr<Library> loadForThisHost(const std::string& path, Adaptations adaptations) {
     auto library = std::make_unique<Library>(path, appleImport);
-    registerFrames(library->frameRanges());
+    variadicEntries = adaptations.variadicEntries;
+    if (adaptations.unwindFrames) registerFrames(library->frameRanges());
     return library;
 }
 

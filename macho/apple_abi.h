@@ -13,13 +13,18 @@ namespace macho {
 // none for a symbol this host has no binding for.
 void* appleImport(const std::string& symbol);
 
-// Whether sends to the toolkit's variadic methods reach an entry that takes
-// Apple's convention (on by default; off only to show what it mends).
-void useVariadicEntries(bool use);
+// What this host does so that the dylib's conventions hold. Each can be
+// left out, but only to show what it mends.
+struct Adaptations {
+    // Sends to the toolkit's variadic methods reach entries that take Apple's
+    // convention.
+    bool variadicEntries = true;
+    // The dylib's unwind information is registered with this host's unwinder.
+    bool unwindFrames = true;
+};
 
-// Loads the dylib with every import bound through appleImport and its
-// unwind information registered with this host's unwinder. Its initializers
-// have not run yet.
-std::unique_ptr<Library> loadForThisHost(const std::string& path);
+// Loads the dylib with every import bound through appleImport. Its
+// initializers have not run yet.
+std::unique_ptr<Library> loadForThisHost(const std::string& path, Adaptations adaptations = {});
 
 }  // namespace macho

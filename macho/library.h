@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "image.h"
 #include "mapping.h"
 #include "unwind.h"

@@ -30,8 +30,10 @@ void scrollViewWillBeginDragging(id self, SEL sel) {
     send<void>(self, selector<"startTovalin">());
 }
 
-Bool scrollViewWillEndDragging(id self, SEL sel, Bool decelerate) {
-    Bool answer = callPrevious<Bool>(previousWillEndDragging, self, sel, decelerate);
+// The answer is the toolkit's matter and may be wider than a byte: it is
+// handed back at full register width, and only its lowest bit is read.
+UInteger scrollViewWillEndDragging(id self, SEL sel, Bool decelerate) {
+    UInteger answer = callPrevious<UInteger>(previousWillEndDragging, self, sel, decelerate);
     if (!(answer & 1) && !(decelerate & 1)) send<void>(self, selector<"stopTovalin">());
     return answer;
 }

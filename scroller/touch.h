@@ -16,7 +16,7 @@ void didMoveToWindow(id self, SEL sel);
 // A drag more vertical than horizontal starts auto-scrolling its way.
 void scrollViewWillBeginDragging(id self, SEL sel);
 // A drag released without momentum stops auto-scrolling.
-Bool scrollViewWillEndDragging(id self, SEL sel, Bool decelerate);
+UInteger scrollViewWillEndDragging(id self, SEL sel, Bool decelerate);
 // Any tap on any scroll view stops auto-scrolling.
 void handleTaps(id self, SEL sel, id recognizer);
 

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, Flick,
 // A slow vertical drag: started at its beginning; whether its release stops
 // depends on the lowest bits of decelerate and of the previous answer.
 struct ReleaseCase {
-    unsigned char answer;
+    unsigned long answer;
     unsigned char decelerate;
     bool stops;
 };
@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(LowestBits, Release,
                                            ReleaseCase{0, 1, false}, ReleaseCase{1, 1, false},
                                            ReleaseCase{2, 0, true}, ReleaseCase{0, 2, true},
                                            ReleaseCase{3, 0, false}, ReleaseCase{0, 3, false},
-                                           ReleaseCase{254, 254, true}));
+                                           ReleaseCase{254, 254, true},
+                                           ReleaseCase{0xabcd'0000'0100, 0, true},
+                                           ReleaseCase{0x8000'0000'0000'0001, 0, false}));
 
 struct NotVerticalCase {
     const char* name;

@@ -173,10 +173,11 @@ RecognizerInfo describeRecognizer(id recognizer);
 // _scrollViewWillBeginDragging through the runtime.
 void beginDrag(id scrollView, Point velocity);
 // The finger lifts: sends _scrollViewWillEndDraggingWithDeceleration: with
-// `decelerate` (a byte, passed as given) and answers what the method returned.
-unsigned char endDrag(id scrollView, unsigned char decelerate);
+// `decelerate` (a byte, passed as given) and answers what the method returned,
+// at full register width.
+unsigned long endDrag(id scrollView, unsigned char decelerate);
 // beginDrag, then endDrag: a flick has momentum, a slow drag has none.
-unsigned char drag(id scrollView, Point velocity, unsigned char decelerate);
+unsigned long drag(id scrollView, Point velocity, unsigned char decelerate);
 // A single tap: every tap recognizer of the view sends its action.
 void tap(id view);
 // A long press with `touches` fingers on a window: every long-press recognizer
@@ -185,8 +186,9 @@ void tap(id view);
 void longPress(id window, unsigned long touches = 2, int changes = 3);
 
 // What hostkit's own _scrollViewWillEndDraggingWithDeceleration: answers for
-// this scroll view (default 0). Any byte value can be chosen.
-void setEndDragAnswer(id scrollView, unsigned char answer);
+// this scroll view (default 0): a word, of which the toolkit's callers read
+// what they need.
+void setEndDragAnswer(id scrollView, unsigned long answer);
 
 // ---- what is on screen -----------------------------------------------------
 
