@@ -144,12 +144,14 @@ struct Box {
 
 // Whether the segment from a to b passes through the box.
 bool crosses(const Box& box, hk::Point a, hk::Point b) {
-    // Clip the segment to the box's x range, then compare the y range there.
+    if (a.x == b.x) {
+        return a.x >= box.x0 && a.x <= box.x1 && std::max(a.y, b.y) > box.y0 && std::min(a.y, b.y) < box.y1;
+    }
+    // The part of the segment over the box's x range, then its y range there.
     double x0 = std::max(box.x0, std::min(a.x, b.x)), x1 = std::min(box.x1, std::max(a.x, b.x));
     if (x0 > x1) return false;
-    auto yAt = [&](double x) { return a.x == b.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x); };
+    auto yAt = [&](double x) { return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x); };
     double ya = yAt(x0), yb = yAt(x1);
-    if (a.x == b.x) ya = a.y, yb = b.y;
     return std::max(ya, yb) > box.y0 && std::min(ya, yb) < box.y1;
 }
 
