@@ -50,9 +50,13 @@ struct App {
 struct Sample {
     double time, y;
 };
+// What a mark on the picture stands for: a person's touch (typing included),
+// a pick of an alert's action, or an alert appearing.
+enum class MarkKind { Touch, Pick, Alert };
 struct Mark {
     double time, y;
     std::string label;
+    MarkKind kind;
 };
 struct SeenSpeed {
     std::string name;
@@ -84,31 +88,41 @@ struct Interrupted {};
 
 enum class Output { Terminal, Plain };
 
+// Plain lines fit this many columns.
+inline constexpr int plainColumns = 80;
+
+// Terminal columns of UTF-8 text: CJK characters and most emoji take two.
+int columns(const std::string& text);
+
 class Screen {
 public:
     Screen(Output output, const App& app);
 
     Output output() const { return output_; }
-    // One short line about what happens now.
+    // One short line about what just happened. Plain: the line starts with
+    // the clock and the list's state at this moment, and the alert that came
+    // up since the last line follows it.
     void narrate(const std::string& line);
     // A note in the header while it lasts, e.g. a fast-forward.
     void setBanner(const std::string& banner);
     void setLegend(std::vector<std::string> legend);
-    // The alert on top, if any: told each time it appears or its field changes.
+    // The alert on top, if any: shown each time it appears or its field changes.
     void setAlert(const std::optional<hk::AlertInfo>& alert);
-    // Plain: one line on where the list is. Terminal: a redraw.
-    void status();
+    // Terminal: a redraw; plain: nothing.
     void draw();
     // After each run-loop turn: redraws at most 30 times a second.
     void turned();
 
 private:
+    std::string plainPrefix() const;
+
     Output output_;
     const App& app_;
     std::string banner_;
     std::vector<std::string> legend_;
     std::vector<std::string> log_;
     std::optional<hk::AlertInfo> alert_;
+    bool alertUntold_ = false;
     double lastDraw_ = -1;
 };
 
@@ -129,7 +143,12 @@ public:
     void longPress();  // two fingers, on the window
     // Picks the alert's action (0 = first): its title, or none without an alert.
     std::optional<std::string> pick(std::size_t action);
-    bool type(const std::string& text);  // into the alert's first field
+    // Into the alert's first field, as one action: false without a field.
+    bool type(const std::string& text);
+    // One keystroke's worth: the field's text becomes `text`, unmarked, for
+    // typing that ends with typed().
+    bool edit(const std::string& text);
+    void typed(const std::string& text);
     const std::optional<hk::AlertInfo>& alert() const { return alert_; }
 
     // Lets `seconds` pass on the session's clock, redrawing as the list moves.
@@ -141,7 +160,7 @@ public:
     const App& app() const { return app_; }
 
 private:
-    void after(const std::string& mark);
+    void after(MarkKind kind, const std::string& label);
     void turned();
     void sample(bool always);
     void observeAlert();
@@ -161,6 +180,9 @@ private:
 
 void playScript(Session& session);
 void playInteractive(Session& session, Screen& screen);
-bool writeSvg(const Timeline& timeline, const std::string& path);
+// The picture as SVG text, the same for the same timeline on every run.
+std::string svgPicture(const Timeline& timeline);
+// Writes the text to `path`; on failure answers why.
+std::optional<std::string> writeFile(const std::string& path, const std::string& text);
 
 }  // namespace demo

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "demo.h"
+#include "demo_help.h"
 
 namespace {
 
@@ -21,47 +22,6 @@ constexpr char bundleId[] = "com.tovalin.demo";
 
 constexpr char usage[] = "usage: tovalin-demo [--interactive | --virtual] [--plain] [--svg PATH] [--help]\n";
 
-constexpr char help[] = R"(
-TovalinDemo is a small app on hostkit, the project's stand-in for the phone's
-toolkit. It runs as a user-installed app does on a phone (its executable path
-lies under /var/containers/Bundle/Application), with a fresh temporary home
-folder, so it never touches your files and always starts switched on. It loads
-the real libTovalin.so, whose initializer installs the library exactly as the
-injection framework makes it do in an app, and shows a list of 400 rows of 44
-points in a navigation controller. It touches the list only as a person would.
-
-With no option it plays a scripted session in real time, about 35 seconds:
-  - a flick up starts auto-scrolling;
-  - a two-finger long press opens the quick menu "Tovalin快捷菜单", whose first
-    action cycles the speed: 缓慢, 正常, 中等, 快速 (0.5, 1, 1.5 and 2 points
-    every 10 ms);
-  - its "自动停止" action opens the minutes dialog; 1 is typed, then "好的",
-    and the confirmation "定时已更新" appears;
-  - a tap stops auto-scrolling; a flick down scrolls back up;
-  - a flick up starts the 1-minute countdown, fast-forwarded on the virtual
-    clock until the notice "自动滚动已自动禁用" stops it;
-  - the menu switches auto-scrolling off for the app, and a flick does nothing.
-On a terminal the visible rows and the alerts are drawn in place; otherwise
-each step is told in one line.
-
-  --interactive  drive the app from the keyboard (needs a terminal):
-                   u    flick up              d  flick down
-                   s    slow drag up: puts the finger down, again lifts it
-                   t    tap the list          m  two-finger long press (the menu)
-                   1-9  pick the alert's action with that number
-                   e    type into the alert's field (Enter or Esc ends typing)
-                   q    quit
-  --virtual      play the scripted session on the virtual clock, at once, in
-                 plain lines, ending with a report (lines starting "report:")
-  --plain        plain lines, even on a terminal
-  --svg PATH     where to write the picture (default: tovalin-demo.svg next to
-                 this program)
-  --help         this text
-
-At the end the demo writes an SVG picture of the list's content offset against
-time, with every touch and alert marked, and prints where it is.
-)";
-
 struct Options {
     bool interactive = false;
     bool virtualClock = false;
@@ -70,19 +30,29 @@ struct Options {
     std::string svg;
 };
 
-std::optional<Options> parse(int argc, char** argv) {
+// The options, or why they cannot be taken.
+struct Parsed {
     Options options;
-    for (int i = 1; i < argc; ++i) {
+    std::string problem;
+};
+
+Parsed parse(int argc, char** argv) {
+    Parsed parsed;
+    Options& options = parsed.options;
+    for (int i = 1; i < argc && parsed.problem.empty(); ++i) {
         std::string argument = argv[i];
         if (argument == "--interactive") options.interactive = true;
         else if (argument == "--virtual") options.virtualClock = true;
         else if (argument == "--plain") options.plain = true;
         else if (argument == "--help" || argument == "-h") options.help = true;
         else if (argument == "--svg" && i + 1 < argc) options.svg = argv[++i];
-        else return std::nullopt;
+        else if (argument == "--svg") parsed.problem = "--svg needs a PATH";
+        else parsed.problem = "unknown option " + argument;
     }
-    if (options.interactive && options.virtualClock) return std::nullopt;
-    return options;
+    if (parsed.problem.empty() && options.interactive && options.virtualClock) {
+        parsed.problem = "--interactive and --virtual do not go together";
+    }
+    return parsed;
 }
 
 std::string madeHome;
@@ -170,20 +140,21 @@ void report(const demo::Session& session, const std::string& svgPath) {
     for (const demo::Mark& mark : timeline.marks) {
         std::printf("report: mark %.10g %.10g %s\n", mark.time, mark.y, mark.label.c_str());
     }
-    std::printf("report: svg %s\n", svgPath.c_str());
+    if (!svgPath.empty()) std::printf("report: svg %s\n", svgPath.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     hk::relaunchAsUserApp(argc, argv, appPath);
-    std::optional<Options> options = parse(argc, argv);
-    if (!options) {
-        std::fputs(usage, stderr);
+    Parsed parsed = parse(argc, argv);
+    if (!parsed.problem.empty()) {
+        std::fprintf(stderr, "tovalin-demo: %s\n%s", parsed.problem.c_str(), usage);
         return 2;
     }
+    const Options* options = &parsed.options;
     if (options->help) {
-        std::printf("%s%s", usage, help);
+        std::printf("%s%s", usage, demo::helpText);
         return 0;
     }
     if (options->interactive && !(demo::isTerminal(STDIN_FILENO) && demo::isTerminal(STDOUT_FILENO))) {
@@ -214,12 +185,14 @@ int main(int argc, char** argv) {
     if (status) std::printf("tovalin-demo: interrupted\n");
 
     std::string svgPath = options->svg.empty() ? defaultSvgPath() : options->svg;
-    if (!demo::writeSvg(session.timeline(), svgPath)) {
-        std::fprintf(stderr, "tovalin-demo: cannot write %s\n", svgPath.c_str());
+    std::optional<std::string> failure = demo::writeFile(svgPath, demo::svgPicture(session.timeline()));
+    if (options->virtualClock) report(session, failure ? "" : svgPath);
+    if (failure) {
+        std::fprintf(stderr, "tovalin-demo: cannot write the picture to %s: %s\n", svgPath.c_str(), failure->c_str());
         status = status ? status : 1;
+    } else {
+        std::printf("The content offset over time, pictured: %s\n", svgPath.c_str());
     }
-    if (options->virtualClock) report(session, svgPath);
-    std::printf("The content offset over time, pictured: %s\n", svgPath.c_str());
     hk::closeWindow(app.window);
     return status;
 }

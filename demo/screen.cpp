@@ -29,7 +29,8 @@ bool isWide(char32_t c) {
            (c >= 0x20000 && c <= 0x3fffd);
 }
 
-// Terminal columns of UTF-8 text: CJK characters and most emoji take two.
+}  // namespace
+
 int columns(const std::string& text) {
     int width = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -44,6 +45,8 @@ int columns(const std::string& text) {
     }
     return width;
 }
+
+namespace {
 
 // The text cut to at most `width` columns.
 std::string clipped(const std::string& text, int width) {
@@ -83,15 +86,18 @@ double realSeconds() {
 
 // Rows 1-based, as the list names them.
 int firstRow(double y) { return std::clamp(static_cast<int>(std::floor(y / rowHeight)) + 1, 1, rowCount); }
-int lastRow(double y) {
-    return std::clamp(static_cast<int>(std::ceil((y + screenFrame.size.height) / rowHeight)), 1, rowCount);
-}
 
 std::string motion(const Library& library) {
     if (!library.scrolling()) return "still";
     int32_t speed = *library.speed;
     return std::string(*library.verticalDown ? "▼ auto-scrolling down" : "▲ auto-scrolling up") +
            " at " + speedName(speed);
+}
+
+// The same in six columns: "▼ 缓慢", "▲ 快速" or "still ".
+std::string shortMotion(const Library& library) {
+    if (!library.scrolling()) return "still ";
+    return std::string(*library.verticalDown ? "▼ " : "▲ ") + speedName(*library.speed);
 }
 
 std::string fieldText(const hk::FieldInfo& field) {
@@ -126,9 +132,21 @@ std::string speedName(int32_t index) {
 
 Screen::Screen(Output output, const App& app) : output_(output), app_(app) {}
 
+// "  4.50 s    125.0 pt  ▼ 缓慢 │ ": the clock, the list's offset and its motion now.
+std::string Screen::plainPrefix() const {
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "%6.2f s %8.1f pt  ", clock(), app_.y());
+    return prefix + shortMotion(app_.library) + " │ ";
+}
+
 void Screen::narrate(const std::string& line) {
     if (output_ == Output::Plain) {
-        std::printf("[%6.2f s] %s\n", clock(), line.c_str());
+        std::string prefix = plainPrefix();
+        std::printf("%s%s\n", prefix.c_str(), line.c_str());
+        if (alertUntold_ && alert_) {
+            for (const std::string& boxLine : alertBox(*alert_)) std::printf("%s%s\n", prefix.c_str(), boxLine.c_str());
+        }
+        alertUntold_ = false;
         std::fflush(stdout);
         return;
     }
@@ -146,20 +164,9 @@ void Screen::setLegend(std::vector<std::string> legend) { legend_ = std::move(le
 
 void Screen::setAlert(const std::optional<hk::AlertInfo>& alert) {
     alert_ = alert;
-    if (output_ == Output::Terminal) {
-        draw();
-    } else if (alert) {
-        for (const std::string& line : alertBox(*alert)) std::printf("%s%s\n", spaces(11).c_str(), line.c_str());
-        std::fflush(stdout);
-    }
-}
-
-void Screen::status() {
-    if (output_ == Output::Terminal) return draw();
-    double y = app_.y();
-    std::printf("%s offset %.1f pt · rows %d–%d on screen · %s\n", spaces(10).c_str(), y, firstRow(y),
-                lastRow(y), motion(app_.library).c_str());
-    std::fflush(stdout);
+    // Plain output shows it after the line that tells what brought it up.
+    alertUntold_ = alert.has_value();
+    draw();
 }
 
 void Screen::turned() {

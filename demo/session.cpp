@@ -16,6 +16,7 @@ constexpr double flickSpeed = 1500;  // points a second
 constexpr double slowSpeed = 200;
 constexpr double sampleEvery = 0.1;
 constexpr double fastForwardChunk = 0.5;
+constexpr long progressEvery = 20;  // chunks, a line every 10 s in plain output
 
 // The pan velocity of a finger moving that way: up is towards smaller y.
 hk::Point velocity(Direction direction, double speed) {
@@ -41,29 +42,29 @@ Session::Session(App& app, Screen& screen, bool realTime)
 
 void Session::flick(Direction direction) {
     hk::drag(app_.list, velocity(direction, flickSpeed), 1);
-    after(direction == Direction::Up ? "flick up" : "flick down");
+    after(MarkKind::Touch, direction == Direction::Up ? "flick up" : "flick down");
 }
 
 void Session::press(Direction direction) {
     hk::beginDrag(app_.list, velocity(direction, slowSpeed));
     pressed_ = true;
-    after(direction == Direction::Up ? "slow drag up" : "slow drag down");
+    after(MarkKind::Touch, direction == Direction::Up ? "slow drag up" : "slow drag down");
 }
 
 void Session::lift() {
     hk::endDrag(app_.list, 0);
     pressed_ = false;
-    after("lift");
+    after(MarkKind::Touch, "lift");
 }
 
 void Session::tap() {
     hk::tap(app_.list);
-    after("tap");
+    after(MarkKind::Touch, "tap");
 }
 
 void Session::longPress() {
     hk::longPress(app_.window, 2, 3);
-    after("long press");
+    after(MarkKind::Touch, "long press");
 }
 
 std::optional<std::string> Session::pick(std::size_t action) {
@@ -72,20 +73,28 @@ std::optional<std::string> Session::pick(std::size_t action) {
     std::vector<hk::ActionInfo> actions = hk::describeAlert(top).actions;
     if (action >= actions.size()) return std::nullopt;
     hk::pick(top, action);
-    after("pick " + actions[action].title);
+    after(MarkKind::Pick, "pick " + actions[action].title);
     return actions[action].title;
 }
 
 bool Session::type(const std::string& text) {
-    id top = hk::topController();
-    if (!hk::isAlert(top) || hk::alertFields(top).empty()) return false;
-    hk::type(top, 0, text);
-    after("type " + text);
+    if (!edit(text)) return false;
+    typed(text);
     return true;
 }
 
+bool Session::edit(const std::string& text) {
+    id top = hk::topController();
+    if (!hk::isAlert(top) || hk::alertFields(top).empty()) return false;
+    hk::type(top, 0, text);
+    observeAlert();
+    screen_.draw();
+    return true;
+}
+
+void Session::typed(const std::string& text) { after(MarkKind::Touch, "type " + text); }
+
 void Session::wait(double seconds) {
-    double startY = app_.y();
     // Whole hundredths, so that slices never split the clock's ticks unevenly.
     long left = std::lround(seconds * 100);
     while (left > 0) {
@@ -96,7 +105,7 @@ void Session::wait(double seconds) {
         screen_.turned();
     }
     sample(true);
-    if (screen_.output() == Output::Terminal || app_.y() != startY) screen_.status();
+    screen_.draw();
 }
 
 void Session::fastForward(double seconds) {
@@ -104,10 +113,16 @@ void Session::fastForward(double seconds) {
     screen_.setBanner("fast-forwarding " + std::to_string(std::lround(seconds)) + " s on the virtual clock");
     hk::setClock(hk::Clock::Virtual);
     long chunks = std::lround(seconds / fastForwardChunk);
+    long total = std::lround(seconds);
     for (long i = 1; i <= chunks; ++i) {
         if (interrupted()) throw Interrupted{};
         hk::runFor(fastForwardChunk);
-        if (screen_.output() == Output::Terminal || i % 20 == 0) screen_.status();
+        if (screen_.output() == Output::Terminal) {
+            screen_.draw();
+        } else if (i % progressEvery == 0 && i < chunks) {
+            long done = std::lround(static_cast<double>(i) * fastForwardChunk);
+            say("Fast-forwarding: " + std::to_string(done) + " of " + std::to_string(total) + " s.");
+        }
         if (realTime_) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     hk::setClock(realTime_ ? hk::Clock::RealTime : hk::Clock::Virtual);
@@ -116,8 +131,8 @@ void Session::fastForward(double seconds) {
     sample(true);
 }
 
-void Session::after(const std::string& mark) {
-    timeline_.marks.push_back({hk::now(), app_.y(), mark});
+void Session::after(MarkKind kind, const std::string& label) {
+    timeline_.marks.push_back({hk::now(), app_.y(), label, kind});
     lastY_ = app_.y();
     sample(true);
     observeAlert();
@@ -164,7 +179,7 @@ void Session::observeAlert() {
     presents_ = presents;
     if (appeared) {
         timeline_.alerts.push_back(info);
-        timeline_.marks.push_back({hk::now(), app_.y(), "alert " + info.title});
+        timeline_.marks.push_back({hk::now(), app_.y(), "alert " + info.title, MarkKind::Alert});
     }
     alert_ = info;
     if (changed) screen_.setAlert(alert_);

@@ -5,7 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -116,9 +122,9 @@ constexpr Leg legs[] = {
     {"flick up: 2.5 s watched, 1.5 s with the menu open", 4.0, 0.5},
     {"after the first pick: 2.5 s + 1.5 s menu", 4.0, 1.0},
     {"after the second pick: 2.5 s + 1.5 s menu", 4.0, 1.5},
-    {"after the third pick: 2.5 s, menu 1.5 s, dialog 1.5 s, typed 1 s, confirmation 1.5 s; "
-     "then the tap",
-     8.0, 2.0},
+    {"after the third pick: 2.5 s, menu 1.5 s, dialog 1.5 s, typed 1 s, confirmation 1.5 s, "
+     "1 s more; then the tap",
+     9.0, 2.0},
     {"flick down: 2 s, until the next flick", 2.0, -2.0},
     // The last tick and the countdown fall due together; the tick was
     // scheduled first, so it still moves the list: 6000 ticks.
@@ -216,6 +222,258 @@ TEST(DemoPicture, IsAnSvgWithTheOffsetLineInsideIt) {
     EXPECT_GT(count, s.report.marks.size());
 }
 
+// ---- the plain narration, checked against the report ----
+
+// Terminal columns of UTF-8 text: East Asian wide characters take two.
+int columnsOf(const std::string& text) {
+    int width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7f >> length);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        }
+        i += length;
+        bool wide = (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf) || (c >= 0xac00 && c <= 0xd7a3) ||
+                    (c >= 0xf900 && c <= 0xfaff) || (c >= 0xff00 && c <= 0xff60) || (c >= 0x1f300 && c <= 0x1faff);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+// One plain line: "  4.50 s    125.0 pt  ▼ 缓慢 │ Two-finger long press: the quick menu."
+struct PlainLine {
+    double clock, offset;
+    std::string motion;  // "still", "▼ 缓慢", "▲ 快速"...
+    std::string text;
+    bool box() const { return !text.empty() && (text.rfind("╭", 0) == 0 || text.rfind("│", 0) == 0 ||
+                                                text.rfind("╰", 0) == 0); }
+};
+
+std::optional<PlainLine> parsePlain(const std::string& line) {
+    static const std::regex shape(R"(^ *([0-9]+\.[0-9]{2}) s +(-?[0-9]+\.[0-9]) pt  (still |▼ \S+|▲ \S+) │ (.*)$)");
+    std::smatch match;
+    if (!std::regex_match(line, match, shape)) return std::nullopt;
+    std::string motion = match[3].str();
+    if (motion == "still ") motion = "still";
+    return PlainLine{std::stod(match[1].str()), std::stod(match[2].str()), motion, match[4].str()};
+}
+
+// The list between marks moves at one speed (the script changes speed or
+// direction only by a touch or a pick, and stops only by a tap or the
+// countdown's notice, all of them marks): where it is at `t`, by the marks.
+double offsetAt(const std::vector<Mark>& marks, double t) {
+    if (marks.empty() || t <= marks.front().time) return marks.empty() ? 0 : marks.front().y;
+    for (std::size_t i = 1; i < marks.size(); ++i) {
+        const Mark& a = marks[i - 1];
+        const Mark& b = marks[i];
+        if (t <= b.time) return b.time == a.time ? b.y : a.y + (b.y - a.y) * (t - a.time) / (b.time - a.time);
+    }
+    return marks.back().y;
+}
+
+// How the list moves just after `t`, as the plain lines name it.
+std::string motionAfter(const std::vector<Mark>& marks, double t) {
+    const Mark* next = nullptr;
+    for (const Mark& mark : marks) {
+        if (mark.time > t + 1e-9) {
+            next = &mark;
+            break;
+        }
+    }
+    if (!next) return "still";
+    double perTick = (next->y - offsetAt(marks, t)) / (next->time - t) / 100;
+    if (std::abs(perTick) < 1e-9) return "still";
+    const std::pair<double, const char*> speeds[] = {{0.5, "缓慢"}, {1, "正常"}, {1.5, "中等"}, {2, "快速"}};
+    for (auto [step, name] : speeds) {
+        if (std::abs(std::abs(perTick) - step) < 1e-6) return std::string(perTick > 0 ? "▼ " : "▲ ") + name;
+    }
+    return "moving " + std::to_string(perTick) + " pt a tick";
+}
+
+struct Plain {
+    std::vector<PlainLine> lines;
+    std::vector<std::string> unparsed;  // neither a plain line nor a report line
+};
+
+Plain plainLines(const std::string& output) {
+    Plain plain;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("report: ", 0) == 0 || line.rfind("The content offset over time, pictured: ", 0) == 0) continue;
+        std::optional<PlainLine> parsed = parsePlain(line);
+        if (parsed) plain.lines.push_back(*parsed);
+        else plain.unparsed.push_back(line);
+    }
+    return plain;
+}
+
+TEST(DemoNarration, EveryLineCarriesTheClockAndTheStateAndFits80Columns) {
+    const std::string& output = session().run.output;
+    Plain plain = plainLines(output);
+    EXPECT_TRUE(plain.unparsed.empty()) << "lines without the clock and state:\n"
+                                        << (plain.unparsed.empty() ? "" : plain.unparsed.front());
+    ASSERT_FALSE(plain.lines.empty()) << output;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (parsePlain(line)) EXPECT_LE(columnsOf(line), 80) << line;
+    }
+    double clock = 0;
+    for (const PlainLine& line : plain.lines) {
+        EXPECT_GE(line.clock, clock) << "the clock goes back at: " << line.text;
+        clock = line.clock;
+    }
+}
+
+TEST(DemoNarration, EveryLineShowsTheListWhereTheReportHasItAtThatMoment) {
+    const Report& report = session().report;
+    ASSERT_FALSE(report.marks.empty()) << session().run.output;
+    for (const PlainLine& line : plainLines(session().run.output).lines) {
+        SCOPED_TRACE(std::to_string(line.clock) + " s: " + line.text);
+        EXPECT_NEAR(line.offset, offsetAt(report.marks, line.clock), 0.05);
+        EXPECT_EQ(line.motion, motionAfter(report.marks, line.clock));
+    }
+}
+
+TEST(DemoNarration, AnAlertFollowsTheLineThatBringsItUp) {
+    const Report& report = session().report;
+    std::vector<PlainLine> lines = plainLines(session().run.output).lines;
+    std::size_t shown = 0;
+    for (const Mark& mark : report.marks) {
+        if (mark.label.rfind("alert ", 0) != 0) continue;
+        std::string title = mark.label.substr(6);
+        SCOPED_TRACE(title + " at " + std::to_string(mark.time) + " s");
+        auto top = std::find_if(lines.begin(), lines.end(), [&](const PlainLine& line) {
+            std::size_t index = static_cast<std::size_t>(&line - lines.data());
+            return line.clock == mark.time && line.text.rfind("╭", 0) == 0 && index + 1 < lines.size() &&
+                   lines[index + 1].text.rfind("│ " + title + " ", 0) == 0;
+        });
+        ASSERT_NE(top, lines.end()) << "no box for it at its clock";
+        ASSERT_NE(top, lines.begin());
+        const PlainLine& before = *(top - 1);
+        EXPECT_FALSE(before.box()) << "the box follows another box, not a line telling what brought it up";
+        EXPECT_EQ(before.clock, mark.time) << before.text;
+        ++shown;
+    }
+    EXPECT_EQ(shown, report.alerts.size());
+}
+
+// ---- the picture ----
+
+std::string fileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+struct Rect {
+    double x0, y0, x1, y1;
+    bool meets(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// A close guess at the width of rendered text: Latin letters about half an
+// em, CJK characters a full one.
+double renderedWidth(const std::string& text, double size) {
+    double em = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        em += length >= 3 && columnsOf(text.substr(i, length)) == 2 ? 1.0 : std::strchr(" .,:;'il", lead) ? 0.28 : 0.52;
+        i += length;
+    }
+    return em * size;
+}
+
+struct Label {
+    std::string text;
+    Rect box;
+};
+
+std::vector<Label> labels(const std::string& svg, double size) {
+    static const std::regex label(R"re(<text class="label"[^>]* x="([-0-9.]+)" y="([-0-9.]+)"[^>]*>(.*?)</text>)re");
+    static const std::regex tag("<[^>]*>");
+    std::vector<Label> out;
+    for (std::sregex_iterator it(svg.begin(), svg.end(), label), end; it != end; ++it) {
+        double x = std::stod((*it)[1].str()), y = std::stod((*it)[2].str());
+        std::string text = std::regex_replace((*it)[3].str(), tag, "");
+        out.push_back({text, {x, y - 0.75 * size, x + renderedWidth(text, size), y + 0.2 * size}});
+    }
+    return out;
+}
+
+std::vector<std::pair<double, double>> polyline(const std::string& svg) {
+    std::vector<std::pair<double, double>> points;
+    auto at = svg.find("<polyline");
+    if (at == std::string::npos) return points;
+    auto start = svg.find("points=\"", at) + 8;
+    std::istringstream pairs(svg.substr(start, svg.find('"', start) - start));
+    for (std::string pair; pairs >> pair;) {
+        auto comma = pair.find(',');
+        points.emplace_back(std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1)));
+    }
+    return points;
+}
+
+// Whether the segment from a to b passes through the rectangle.
+bool crosses(const Rect& r, std::pair<double, double> a, std::pair<double, double> b) {
+    double x0 = std::max(r.x0, std::min(a.first, b.first)), x1 = std::min(r.x1, std::max(a.first, b.first));
+    if (x0 > x1) return false;
+    auto yAt = [&](double x) {
+        return a.first == b.first ? a.second : a.second + (b.second - a.second) * (x - a.first) / (b.first - a.first);
+    };
+    double lowY = a.first == b.first ? std::min(a.second, b.second) : std::min(yAt(x0), yAt(x1));
+    double highY = a.first == b.first ? std::max(a.second, b.second) : std::max(yAt(x0), yAt(x1));
+    return highY > r.y0 && lowY < r.y1;
+}
+
+TEST(DemoPicture, LabelsEveryInstantWhereNeitherTheLineNorAnotherLabelCoversIt) {
+    std::string svg = fileText(session().svg);
+    std::vector<Label> found = labels(svg, 11);
+    std::set<double> instants;
+    for (const Mark& mark : session().report.marks) instants.insert(mark.time);
+    EXPECT_EQ(found.size(), instants.size()) << "one label for each instant with marks";
+    auto line = polyline(svg);
+    ASSERT_GT(line.size(), 1u);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(found[i].text);
+        for (std::size_t j = i + 1; j < found.size(); ++j) {
+            EXPECT_FALSE(found[i].box.meets(found[j].box)) << "overlaps " << found[j].text;
+        }
+        for (std::size_t k = 1; k < line.size(); ++k) {
+            ASSERT_FALSE(crosses(found[i].box, line[k - 1], line[k]))
+                << "the line crosses it near x " << line[k].first;
+        }
+    }
+}
+
+TEST(DemoPicture, MarksTouchesPicksAndAlertsEachInAStyleOfItsOwn) {
+    std::string svg = fileText(session().svg);
+    std::map<std::string, std::size_t> expected;  // marker element: marks of that kind, and the legend's
+    expected["<circle"] = expected["<path"] = expected["<rect x"] = 1;
+    for (const Mark& mark : session().report.marks) {
+        ++expected[mark.label.rfind("alert ", 0) == 0 ? "<rect x" : mark.label.rfind("pick ", 0) == 0 ? "<path" : "<circle"];
+    }
+    for (const auto& [element, count] : expected) {
+        std::size_t found = 0;
+        for (auto at = svg.find(element); at != std::string::npos; at = svg.find(element, at + 1)) {
+            std::size_t end = svg.find('>', at);
+            std::string tag = svg.substr(at, end - at);
+            // Markers are the only elements of their kind with a white outline.
+            if (tag.find("stroke=\"white\"") != std::string::npos) ++found;
+        }
+        EXPECT_EQ(found, count) << element;
+    }
+}
+
+// The picture in the README is this session's: regenerated, it must not change.
+TEST(DemoPicture, TheCommittedPictureIsTheSessionsOwn) {
+    std::string committed = fileText(TOVALIN_COMMITTED_SVG);
+    ASSERT_FALSE(committed.empty()) << "no " << TOVALIN_COMMITTED_SVG;
+    EXPECT_TRUE(committed == fileText(session().svg))
+        << TOVALIN_COMMITTED_SVG << " is stale; make it again with\n  ./tovalin demo --virtual --svg "
+        << TOVALIN_COMMITTED_SVG;
+}
+
 // The demo keeps to a home of its own: a session that ends switched off
 // leaves the next one switched on, and the caller's home untouched.
 TEST(DemoHome, IsFreshForEverySessionAndRemovedAfterwards) {
@@ -236,10 +494,12 @@ TEST(DemoHome, IsFreshForEverySessionAndRemovedAfterwards) {
     fs::remove(svg);
 }
 
+// A wrong option is named in one line, before the usage.
 struct OptionCase {
     std::vector<std::string> arguments;
     int status;
-    const char* says;
+    const char* firstLine;  // how the output starts
+    bool usageFollows;
 };
 
 class DemoOptions : public ::testing::TestWithParam<OptionCase> {};
@@ -248,16 +508,29 @@ TEST_P(DemoOptions, AnswerAsDocumented) {
     const OptionCase& c = GetParam();
     Outcome run = runDemo(c.arguments);
     EXPECT_EQ(run.status, c.status) << run.output;
-    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.rfind(c.firstLine, 0), 0u) << run.output;
+    if (c.usageFollows) {
+        std::size_t end = run.output.find('\n');
+        EXPECT_EQ(run.output.compare(end + 1, 7, "usage: "), 0) << "the usage does not follow:\n" << run.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DemoOptions,
-    ::testing::Values(OptionCase{{"--help"}, 0, "--interactive"},
-                      OptionCase{{"--help"}, 0, "--virtual"},
-                      OptionCase{{"--interactive"}, 2, "needs a terminal"},
-                      OptionCase{{"--interactive", "--virtual"}, 2, "usage:"},
-                      OptionCase{{"--svg"}, 2, "usage:"},
-                      OptionCase{{"--fast"}, 2, "usage:"}));
+    ::testing::Values(OptionCase{{"--help"}, 0, "usage: tovalin-demo", false},
+                      OptionCase{{"--interactive"}, 2, "tovalin-demo: --interactive needs a terminal", false},
+                      OptionCase{{"--interactive", "--virtual"}, 2,
+                                 "tovalin-demo: --interactive and --virtual do not go together", true},
+                      OptionCase{{"--svg"}, 2, "tovalin-demo: --svg needs a PATH", true},
+                      OptionCase{{"--plain", "--fast"}, 2, "tovalin-demo: unknown option --fast", true}));
+
+TEST(DemoPicture, AFailedWriteIsAFailure) {
+    Outcome run = runDemo({"--virtual", "--svg", "/nonexistent-folder/session.svg"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write the picture to /nonexistent-folder/session.svg"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("pictured"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("report: svg"), std::string::npos) << run.output;
+}
 
 }  // namespace

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """Checks of what ios/build makes.
 
-usage: check.py load-commands|exports|stubs|packages|shipped <out-dir> <libTovalin.so>
+usage: check.py load-commands|exports|stubs|packages|repository|shipped <out-dir> <libTovalin.so>
 """
 import glob
 import hashlib
 import io
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
 import tarfile
+import tempfile
 
 SKIP = 77
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -187,6 +189,66 @@ def check_stubs(out, _):
               f"{name}: listed {name in listed}, bound by the dylib {name in bindings}")
 
 
+def control_fields(text):
+    """The fields of a control stanza: {name: value}, continuation lines kept."""
+    fields, name = {}, None
+    for line in text.splitlines():
+        if line[:1] in (" ", "\t") and name:
+            fields[name] += "\n" + line
+        elif ":" in line:
+            name, value = line.split(":", 1)
+            fields[name] = value.strip()
+    return fields
+
+
+def installed_entries(deb):
+    return [(path, None if mode.startswith("d") else int(size))
+            for mode, _, size, _, _, path in
+            (line.split(None, 5) for line in run("dpkg-deb", "-c", deb).decode().splitlines())
+            if path != "./"]
+
+
+def relations(depends):
+    """Depends as {package: constraint}, e.g. {"firmware": ">= 15.0"}."""
+    parsed = {}
+    for relation in depends.split(","):
+        match = re.fullmatch(r"\s*([a-z0-9][a-z0-9+.-]*)\s*(?:\((.*)\))?\s*", relation)
+        if not match:
+            return None
+        parsed[match.group(1)] = " ".join((match.group(2) or "").split())
+    return parsed
+
+
+def field_problems(fields, architecture, firmware, payload):
+    """What is wrong with a package's control fields; `payload` lists the
+    (path, size) of every entry the package installs, size None for a folder."""
+    problems = []
+    version = open(os.path.join(ROOT, "VERSION")).readline().strip()
+    for field, value in {"Package": PACKAGE, "Name": "Tovalin", "Version": version,
+                         "Architecture": architecture, "Section": "Tweaks"}.items():
+        if fields.get(field) != value:
+            problems.append(f"{field}: {fields.get(field)!r}, expected {value!r}")
+    for field in ("Maintainer", "Author"):
+        if not re.fullmatch(r"[^<>@\n]*\S <[^<>@\s]+@[^<>@\s]+\.[^<>@\s]+>", fields.get(field, "")):
+            problems.append(f"{field}: {fields.get(field)!r} is not \"name <address>\"")
+    needed = {"mobilesubstrate": ">= 0.9.5000", "firmware": f">= {firmware}"}
+    depends = relations(fields.get("Depends", ""))
+    if depends is None or any(depends.get(name) != constraint for name, constraint in needed.items()):
+        problems.append(f"Depends: {fields.get('Depends')!r} lacks {needed}")
+    least = sum(-(-size // 1024) if size is not None else 0 for _, size in payload)
+    size = fields.get("Installed-Size", "")
+    if not size.isdigit() or not least <= int(size) <= least + len(payload):
+        problems.append(f"Installed-Size: {size!r}, the files take {least} KiB in {len(payload)} entries")
+    short, _, long = fields.get("Description", "").partition("\n")
+    if not short or len(short) >= 80 or not long.strip(" .\n"):
+        problems.append(f"Description: needs a short part under 80 characters and a long part: "
+                        f"{fields.get('Description')!r}")
+    for field, value in fields.items():
+        if not value or re.search(r"@[A-Z_]+@", value):
+            problems.append(f"{field}: {value!r} was never filled in")
+    return problems
+
+
 def check_packages(out, _):
     version = open(os.path.join(ROOT, "VERSION")).readline().strip()
     debs = {f"{PACKAGE}_{version}_{architecture}.deb" for architecture, *_ in PACKAGES}
@@ -197,19 +259,6 @@ def check_packages(out, _):
         deb = os.path.join(out, f"{PACKAGE}_{version}_{architecture}.deb")
         if not os.path.exists(deb):
             continue
-        lines = run("dpkg-deb", "-f", deb).decode().splitlines()
-        fields = dict(line.split(": ", 1) for line in lines if not line.startswith(" "))
-        check(len(fields) == len(lines), f"{architecture}: a field spans lines: {lines}")
-        expected = {"Package": PACKAGE, "Name": "Tovalin", "Version": version,
-                    "Architecture": architecture, "Section": "Tweaks",
-                    "Depends": f"mobilesubstrate, firmware (>= {firmware})"}
-        for field, value in expected.items():
-            check(fields.get(field) == value, f"{architecture}: {field}: {fields.get(field)!r}")
-        for field in ("Description", "Maintainer", "Author"):
-            check(fields.get(field, "").strip(), f"{architecture}: no {field}")
-        check(set(fields) == set(expected) | {"Description", "Maintainer", "Author"},
-              f"{architecture}: fields {sorted(fields)}")
-
         control = tarfile.open(fileobj=io.BytesIO(run("dpkg-deb", "--ctrl-tarfile", deb)))
         members = sorted(name.rstrip("/") for name in control.getnames())
         check(members == [".", "./control"], f"{architecture}: control members {members}")
@@ -224,6 +273,10 @@ def check_packages(out, _):
               f"{architecture}: contents {[(path, mode) for mode, _, _, _, _, path in listing]}")
         owners = {owner for _, owner, *_ in listing}
         check(owners == {"root/root"}, f"{architecture}: owners {owners}")
+
+        fields = control_fields(run("dpkg-deb", "-f", deb).decode())
+        for problem in field_problems(fields, architecture, firmware, installed_entries(deb)):
+            check(False, f"{architecture}: {problem}")
 
         data = tarfile.open(fileobj=io.BytesIO(run("dpkg-deb", "--fsys-tarfile", deb)))
         check(data.extractfile(directory + "Tovalin.plist").read() == FILTER,
@@ -245,15 +298,152 @@ def check_shipped(out, _):
         check(shipped == tested, f"{architecture}: the package's dylib is not the tested {dylib}")
 
 
+class ScratchApt:
+    """Debian's apt with a configuration, state and cache of its own in
+    `folder`, for one architecture and one source: nothing of the machine's
+    apt setup is read or written, and no root is needed."""
+
+    def __init__(self, folder, architecture, repository):
+        self.folder = folder
+        for sub in ("etc/apt.conf.d", "etc/preferences.d", "etc/sources.list.d",
+                    "state/lists/partial", "cache/archives/partial", "log", "download"):
+            os.makedirs(os.path.join(folder, sub), exist_ok=True)
+        open(os.path.join(folder, "state", "status"), "w").close()
+        with open(os.path.join(folder, "etc", "sources.list"), "w") as sources:
+            sources.write(f"deb [trusted=yes] file:{repository} ./\n")
+        settings = {
+            "Dir": folder + "/", "Dir::State": folder + "/state/",
+            "Dir::State::status": folder + "/state/status", "Dir::Cache": folder + "/cache/",
+            "Dir::Etc": folder + "/etc/", "Dir::Etc::SourceList": folder + "/etc/sources.list",
+            "Dir::Etc::SourceParts": folder + "/etc/sources.list.d/",
+            "Dir::Etc::Parts": folder + "/etc/apt.conf.d/",
+            "Dir::Etc::PreferencesParts": folder + "/etc/preferences.d/",
+            "Dir::Log": folder + "/log/", "APT::Architecture": architecture,
+            # As root, apt would fetch as the _apt user, who cannot read a private folder.
+            "APT::Sandbox::User": "root", "Debug::NoLocking": "true",
+        }
+        self.config = os.path.join(folder, "apt.conf")
+        with open(self.config, "w") as config:
+            for name, value in settings.items():
+                config.write(f'{name} "{value}";\n')
+            config.write(f'APT::Architectures {{ "{architecture}"; }};\n')
+
+    def run(self, *command):
+        """(exit code, stdout and stderr) of an apt command in this setup."""
+        result = subprocess.run(command, cwd=os.path.join(self.folder, "download"),
+                                env=dict(os.environ, APT_CONFIG=self.config, LC_ALL="C"),
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return result.returncode, result.stdout.decode(errors="replace")
+
+
+def repository_copy(out, scratch):
+    """A copy of the built repository to experiment on."""
+    copy = os.path.join(scratch, "repo")
+    shutil.copytree(os.path.join(out, "repo"), copy)
+    return copy
+
+
+def tamper_index(repo):
+    """Changes a package's hash in Packages and remakes its compressions from
+    it, as an attacker would, leaving Release as it was."""
+    path = os.path.join(repo, "Packages")
+    text = open(path).read()
+    changed = re.sub(r"^(SHA256: )([0-9a-f])", lambda m: m.group(1) + ("1" if m.group(2) == "0" else "0"),
+                     text, count=1, flags=re.M)
+    assert changed != text
+    open(path, "w").write(changed)
+    for tool, suffix in (("xz", ".xz"), ("bzip2", ".bz2")):
+        with open(path + suffix, "wb") as packed:
+            packed.write(run(tool, "-c", path))
+
+
+def tamper_package(repo):
+    """Adds a byte to every package file."""
+    for deb in glob.glob(os.path.join(repo, "*.deb")):
+        with open(deb, "ab") as file:
+            file.write(b"\0")
+
+
+def check_repository(out, _):
+    repo = os.path.join(out, "repo")
+    version = open(os.path.join(ROOT, "VERSION")).readline().strip()
+    debs = {f"{PACKAGE}_{version}_{architecture}.deb" for architecture, *_ in PACKAGES}
+    found = set(os.listdir(repo)) if os.path.isdir(repo) else set()
+    expected = debs | {"Packages", "Packages.xz", "Packages.bz2", "Release"}
+    check(found == expected, f"repo/ holds {sorted(found)}, expected {sorted(expected)}")
+    if not found >= expected:
+        return
+    for deb in debs:
+        check(open(os.path.join(repo, deb), "rb").read() == open(os.path.join(out, deb), "rb").read(),
+              f"repo/{deb} differs from the package beside the dylib")
+    index = open(os.path.join(repo, "Packages"), "rb").read()
+    for tool, suffix in (("xz", ".xz"), ("bzip2", ".bz2")):
+        check(run(tool, "-dc", os.path.join(repo, "Packages" + suffix)) == index,
+              f"Packages{suffix} does not unpack to Packages")
+
+    with tempfile.TemporaryDirectory(prefix="tovalin-apt-") as scratch:
+        for architecture, firmware, _, _ in PACKAGES:
+            apt = ScratchApt(os.path.join(scratch, architecture), architecture, repo)
+            status, output = apt.run("apt-get", "update")
+            if status != 0 or "Err:" in output:
+                check(False, f"{architecture}: apt-get update: {output}")
+                continue
+            status, output = apt.run("apt-cache", "show", PACKAGE)
+            stanzas = [control_fields(s) for s in output.strip().split("\n\n") if s.strip()]
+            if status != 0 or len(stanzas) != 1:
+                check(False, f"{architecture}: apt-cache show {PACKAGE} (exit {status}): {output}")
+                continue
+            fields = stanzas[0]
+            deb = f"{PACKAGE}_{version}_{architecture}.deb"
+            check(fields.get("Architecture") == architecture and
+                  os.path.normpath(fields.get("Filename", "")) == deb,
+                  f"{architecture}: apt offers {fields.get('Architecture')} in {fields.get('Filename')}")
+            for problem in field_problems({k: v for k, v in fields.items() if k not in INDEX_FIELDS},
+                                          architecture, firmware, installed_entries(os.path.join(repo, deb))):
+                check(False, f"{architecture}, as apt shows it: {problem}")
+            status, output = apt.run("apt-get", "download", PACKAGE)
+            fetched = os.path.join(apt.folder, "download", deb)
+            check(status == 0 and os.path.exists(fetched) and
+                  open(fetched, "rb").read() == open(os.path.join(repo, deb), "rb").read(),
+                  f"{architecture}: apt-get download: {output}")
+
+        for number, (name, tamper, command) in enumerate(TAMPERINGS):
+            folder = os.path.join(scratch, f"tampered-{number}")
+            os.makedirs(folder)
+            copy = repository_copy(out, folder)
+            apt = ScratchApt(folder, "iphoneos-arm64", copy)
+            if command[1] != "update":
+                apt.run("apt-get", "update")
+            tamper(copy)
+            status, output = apt.run(*command)
+            check(status != 0 and "Hash Sum mismatch" in output,
+                  f"{name}: apt accepted it (exit {status}): {output}")
+            if command[1] == "update":
+                status, output = apt.run("apt-cache", "show", PACKAGE)
+                check(status != 0, f"{name}: apt still offers the package from the tampered index")
+
+
+# What apt adds to a package's fields in its index.
+INDEX_FIELDS = {"Filename", "Size", "MD5sum", "SHA1", "SHA256", "SHA512", "Description-md5"}
+
+# How the repository is tampered with, and the apt command that must refuse
+# it (after an update from the untouched repository, unless it is the update).
+TAMPERINGS = [
+    ("index changed after Release", tamper_index, ["apt-get", "update"]),
+    ("package changed after Packages", tamper_package, ["apt-get", "download", PACKAGE]),
+]
+
+
 CHECKS = {"load-commands": check_load_commands, "exports": check_exports,
-          "stubs": check_stubs, "packages": check_packages, "shipped": check_shipped}
+          "stubs": check_stubs, "packages": check_packages, "repository": check_repository,
+          "shipped": check_shipped}
 
 
 def main():
     command, out = sys.argv[1], sys.argv[2]
-    absent = [tool for tool in ("clang-14", "ld64.lld-14") if not shutil.which(tool)]
+    absent = [tool for tool in ("clang-14", "ld64.lld-14", "apt-ftparchive") if not shutil.which(tool)]
     if absent:
-        print(f"SKIPPED: the device build needs {' and '.join(absent)} (Debian clang-14, lld-14)")
+        print(f"SKIPPED: the device build needs {' and '.join(absent)} (Debian clang-14, lld-14, apt-utils)")
         return SKIP
     CHECKS[command](out, sys.argv[3])
     for failure in failures:
