@@ -72,10 +72,14 @@ void prepare() {
         sel_registerName("handleTaps:"),
     };
     cls = Classes{
-        classNamed("UIApplication"),   classNamed("NSUserDefaults"),
-        classNamed("NSTimer"),         classNamed("UITapGestureRecognizer"),
-        classNamed("UINavigationController"), classNamed("UIAlertController"),
-        classNamed("UIAlertAction"),   classNamed("NSString"),
+        classNamed("UIApplication"),
+        classNamed("NSUserDefaults"),
+        classNamed("NSTimer"),
+        classNamed("UITapGestureRecognizer"),
+        classNamed("UINavigationController"),
+        classNamed("UIAlertController"),
+        classNamed("UIAlertAction"),
+        classNamed("NSString"),
         classNamed("NSProcessInfo"),
     };
     previous = Previous{
@@ -86,8 +90,8 @@ void prepare() {
         implementation<unsigned char (*)(id, SEL, unsigned char)>(
             "UIScrollView", sel_registerName("_scrollViewWillEndDraggingWithDeceleration:")),
     };
-    keptKey = send<id>(send<id>(cls.string, sel.stringWithUTF8String, "tovalin_disabled"),
-                       sel.retain);
+    keptKey =
+        send<id>(send<id>(cls.string, sel.stringWithUTF8String, "tovalin_disabled"), sel.retain);
 }
 
 id disabledKey() { return keptKey; }

@@ -15,7 +15,7 @@ struct GrowthPoint {
     int size;          // recognizers on the view, or windows in the app
     Side side;
     long operations;
-    void (*end)();     // takes down what the point's begin set up
+    void (*end)();  // takes down what the point's begin set up
 };
 
 // Calls `measure` with each point in turn.

@@ -44,11 +44,11 @@ std::string checkAdded() {
 void initializerCalls() {
     id info = send<id>(reinterpret_cast<id>(objc_getClass("NSProcessInfo")),
                        sel_registerName("processInfo"));
-    id executable = send<id>(send<id>(info, sel_registerName("arguments")),
-                             sel_registerName("firstObject"));
-    id container = send<id>(reinterpret_cast<id>(objc_getClass("NSString")),
-                            sel_registerName("stringWithUTF8String:"),
-                            "/var/containers/Bundle/Application");
+    id executable =
+        send<id>(send<id>(info, sel_registerName("arguments")), sel_registerName("firstObject"));
+    id container =
+        send<id>(reinterpret_cast<id>(objc_getClass("NSString")),
+                 sel_registerName("stringWithUTF8String:"), "/var/containers/Bundle/Application");
     send<unsigned char>(executable, sel_registerName("containsString:"), container);
 
     const IMP implementation = direct::implementationOf(standIn);

@@ -95,7 +95,8 @@ int measureInstructions(int argc, char** argv) {
 
     for (const Row& row : rows()) {
         for (int pass = 0; pass < 2; ++pass) {
-            for (auto [name, side] : {std::pair{"library", &row.library}, {"direct", &row.direct}}) {
+            for (auto [name, side] :
+                 {std::pair{"library", &row.library}, {"direct", &row.direct}}) {
                 if (!side->operate) continue;
                 if (pass == 0) {
                     warmUp(row.name, name, *side, row.batch);

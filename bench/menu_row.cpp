@@ -43,7 +43,8 @@ id topController() {
             send<unsigned long>(list, sel.countByEnumerating, &state, buffer, 16ul);
         if (!count) break;
         for (unsigned long i = 0; i < count && !key; ++i) {
-            if (send<unsigned char>(state.itemsPtr[i], sel.isKeyWindow) & 1) key = state.itemsPtr[i];
+            if (send<unsigned char>(state.itemsPtr[i], sel.isKeyWindow) & 1)
+                key = state.itemsPtr[i];
         }
     }
     id controller = send<id>(key, sel.rootViewController);

@@ -83,8 +83,8 @@ void tapCalls(id, SEL, id) { stopDirectTimer(); }
 
 void moveToWindowCalls(id view, SEL selector) {
     previous.didMoveToWindow(view, selector);
-    id recognizer = send<id>(send<id>(cls.tapRecognizer, sel.alloc), sel.initWithTargetAction,
-                             view, sel.handleTaps);
+    id recognizer = send<id>(send<id>(cls.tapRecognizer, sel.alloc), sel.initWithTargetAction, view,
+                             sel.handleTaps);
     send<void>(recognizer, sel.setNumberOfTapsRequired, 1ul);
     send<void>(recognizer, sel.setCancelsTouchesInView, static_cast<unsigned char>(0));
     send<void>(view, sel.addGestureRecognizer, recognizer);
@@ -165,20 +165,22 @@ void beginDirectDrag(hk::Point velocity) {
 std::string checkStartingDrags(long drags) {
     id now = *library().timer;
     return firstComplaint({expectEvents("_scrollViewWillBeginDragging", drags),
-                expectEvents("scheduleTimer", drags), expectEvents("invalidate", drags),
-                isValidTimer(now) ? "" : "the tick timer is not valid",
-                *library().verticalDown ? "" : "the drags did not scroll downwards"});
+                           expectEvents("scheduleTimer", drags), expectEvents("invalidate", drags),
+                           isValidTimer(now) ? "" : "the tick timer is not valid",
+                           *library().verticalDown ? "" : "the drags did not scroll downwards"});
 }
 
 std::string checkDirectStartingDrags(long drags) {
     return firstComplaint({expectEvents("_scrollViewWillBeginDragging", drags),
-                expectEvents("scheduleTimer", drags), expectEvents("invalidate", drags)});
+                           expectEvents("scheduleTimer", drags),
+                           expectEvents("invalidate", drags)});
 }
 
 std::string checkHorizontalDrags(long drags) {
-    return firstComplaint({expectEvents("_scrollViewWillBeginDragging", drags),
-                expectEvents("scheduleTimer", 0), expectEvents("invalidate", 0),
-                *library().timer == startTimer ? "" : "a horizontal drag changed the tick timer"});
+    return firstComplaint(
+        {expectEvents("_scrollViewWillBeginDragging", drags), expectEvents("scheduleTimer", 0),
+         expectEvents("invalidate", 0),
+         *library().timer == startTimer ? "" : "a horizontal drag changed the tick timer"});
 }
 
 std::string checkDirectHorizontalDrags(long drags) {
@@ -202,17 +204,17 @@ void beginDirectStops() {
 
 std::string checkStops(long stops) {
     return firstComplaint({expectEvents("invalidate", stops),
-                *library().timer ? "auto-scrolling is still running" : ""});
+                           *library().timer ? "auto-scrolling is still running" : ""});
 }
 
 std::string checkEndDrags(long drags) {
-    return firstComplaint({expectEvents("_scrollViewWillEndDraggingWithDeceleration:", drags),
-                checkStops(drags)});
+    return firstComplaint(
+        {expectEvents("_scrollViewWillEndDraggingWithDeceleration:", drags), checkStops(drags)});
 }
 
 std::string checkDirectEndDrags(long drags) {
     return firstComplaint({expectEvents("_scrollViewWillEndDraggingWithDeceleration:", drags),
-                expectEvents("invalidate", drags)});
+                           expectEvents("invalidate", drags)});
 }
 
 std::string checkDirectTaps(long taps) { return expectEvents("invalidate", taps); }
@@ -231,16 +233,16 @@ void beginDirectMoves() {
 std::string checkRecognizers(id view, long moves) {
     const std::vector<id> recognizers = hk::gestureRecognizers(view);
     if (recognizers.size() != static_cast<std::size_t>(moves)) {
-        return std::to_string(recognizers.size()) + " recognizers after " +
-               std::to_string(moves) + " window changes";
+        return std::to_string(recognizers.size()) + " recognizers after " + std::to_string(moves) +
+               " window changes";
     }
     const hk::RecognizerInfo last = hk::describeRecognizer(recognizers.back());
     if (last.className != "UITapGestureRecognizer" || last.target != view ||
         last.action != "handleTaps:" || last.tapsRequired != 1 || last.cancelsTouchesInView) {
         return "the added recognizer is not the tap recognizer the library adds";
     }
-    return firstComplaint({expectEvents("didMoveToWindow", moves),
-                expectEvents("addGestureRecognizer:", moves)});
+    return firstComplaint(
+        {expectEvents("didMoveToWindow", moves), expectEvents("addGestureRecognizer:", moves)});
 }
 
 std::string checkLibraryMoves(long moves) { return checkRecognizers(libraryFreshView, moves); }

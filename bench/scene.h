@@ -20,7 +20,8 @@ struct Scene {
 
 // The library's methods on UIScrollView, looked up once.
 struct Methods {
-    SEL autoScroll, startTovalin, stopTovalin, willBeginDragging, willEndDragging, didMoveToWindow, handleTaps;
+    SEL autoScroll, startTovalin, stopTovalin, willBeginDragging, willEndDragging, didMoveToWindow,
+        handleTaps;
     void (*tick)(id, SEL);
     void (*beginDragging)(id, SEL);
     unsigned char (*endDragging)(id, SEL, unsigned char);
