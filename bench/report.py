@@ -21,19 +21,23 @@ import sys
 RATIO_GOAL = 1.10
 LIBRARY_OBJECT = "libTovalin.so"
 
-# name in tovalin_bench, what the table calls it, whether it carries the ratio goal
+# name in tovalin_bench, what the instruction table calls it, what the
+# allocation table calls it, whether it carries the ratio goal
 ROWS = [
     ("tick", "one tick, scrolling (its implementation called directly) "
-             "vs its 5 sends, each with its lookup", True),
+             "vs its 5 sends, each with its lookup", "ticks, scrolling", True),
     ("tick by timer", "the tick fired by the run loop's timer "
-                      "(vs the tick's direct calls; the host's dispatch)", False),
-    ("drag begin, starting", "drag begin that starts scrolling", True),
-    ("drag begin, horizontal", "drag begin that is horizontal", True),
-    ("drag end", "drag end without momentum, stopping auto-scrolling", True),
-    ("tap", "tap, stopping auto-scrolling", True),
-    ("didMoveToWindow", "`didMoveToWindow`", True),
-    ("openSimpleMenu", "`openSimpleMenu()`", True),
-    ("initializer", "the initializer", True),
+                      "(vs the tick's direct calls; the host's dispatch)",
+     "ticks fired by the run loop's timer", False),
+    ("drag begin, starting", "drag begin that starts scrolling",
+     "drag begins that start scrolling", True),
+    ("drag begin, horizontal", "drag begin that is horizontal", "horizontal drag begins", True),
+    ("drag end", "drag end without momentum, stopping auto-scrolling",
+     "drag ends without momentum", True),
+    ("tap", "tap, stopping auto-scrolling", "taps", True),
+    ("didMoveToWindow", "`didMoveToWindow`", "`didMoveToWindow`", True),
+    ("openSimpleMenu", "`openSimpleMenu()`", "`openSimpleMenu()`", True),
+    ("initializer", "the initializer", "the initializer", True),
 ]
 # Rows whose heap allocations by the library must be none.
 ALLOCATION_GOALS = {"tick", "drag begin, starting", "drag begin, horizontal", "drag end", "tap"}
@@ -158,18 +162,20 @@ def number(value, digits=0):
     return f"{value:,.{digits}f}"
 
 
-def tables(instructions, allocations, times):
-    missed = []
+def reference(name):
+    """The row whose direct calls `name` is compared with."""
+    return "tick" if name == "tick by timer" else name
+
+
+def instruction_table(instructions, times, missed):
     lines = [
         "| operation | instructions: library | the same calls made directly | ratio | goal | met "
         "| time (ns): library | made directly |",
         "|---|---:|---:|---:|---|---|---:|---:|",
     ]
-    for name, label, has_goal in ROWS:
+    for name, label, _, has_goal in ROWS:
         library = instructions.get(name, "library")
-        direct = instructions.get(name, "direct")
-        if name == "tick by timer":
-            direct = instructions.get("tick", "direct")
+        direct = instructions.get(reference(name), "direct")
         ratio = library / direct if library is not None and direct else None
         met = ""
         if has_goal:
@@ -177,25 +183,24 @@ def tables(instructions, allocations, times):
             met = "yes" if ok else "**no**"
             if not ok:
                 missed.append(f"{label}: ratio {number(ratio, 3)}, goal ≤ {RATIO_GOAL:.2f}")
-        direct_time = times.get(f"{name}/direct")
-        if name == "tick by timer":
-            direct_time = times.get("tick/direct")
         lines.append(f"| {label} | {number(library)} | {number(direct)} | {number(ratio, 3)} "
                      f"| {f'≤ {RATIO_GOAL:.2f}' if has_goal else 'none'} | {met} "
-                     f"| {number(times.get(f'{name}/library'), 1)} | {number(direct_time, 1)} |")
+                     f"| {number(times.get(f'{name}/library'), 1)} "
+                     f"| {number(times.get(f'{reference(name)}/direct'), 1)} |")
+    return lines
 
-    lines += [
-        "",
+
+def allocation_table(allocations, missed):
+    lines = [
         "| operation | operations | allocations: library | the same calls made directly "
         "| by the library | goal | met |",
         "|---|---:|---:|---:|---:|---|---|",
     ]
-    for name, label, _ in ROWS:
+    for name, _, label, _ in ROWS:
         if (name, "library") not in allocations:
             continue
         operations, library = allocations[(name, "library")]
-        reference = "tick" if name == "tick by timer" else name
-        direct_operations, direct = allocations.get((reference, "direct"), (operations, None))
+        direct_operations, direct = allocations.get((reference(name), "direct"), (operations, None))
         own = None if direct is None else library - direct * operations // direct_operations
         met = ""
         if name in ALLOCATION_GOALS:
@@ -205,7 +210,7 @@ def tables(instructions, allocations, times):
         lines.append(f"| {label} | {operations:,} | {library:,} | {number(direct)} "
                      f"| {number(own)} | {'0' if name in ALLOCATION_GOALS else 'none'} "
                      f"| {met} |")
-    return lines, missed
+    return lines
 
 
 def growth_table(instructions):
@@ -238,7 +243,8 @@ def tool_versions():
 README = """# Benchmarks
 
 `./tovalin bench` builds, runs `tovalin_bench` three ways and prints the tables
-below; it writes them to `build/bench/report.md` and leaves this page alone.
+below; it writes them to `build/bench/results/report.md` and leaves this page
+alone.
 `./tovalin bench --record` also rewrites this page. The command exits non-zero
 when an instruction or allocation goal is missed, so it serves as a check;
 times never decide.
@@ -309,22 +315,21 @@ def main():
 
     instructions = Instructions(load_profiles(directory))
     medians, context = load_times(directory)
-    rows, missed = tables(instructions, load_allocations(directory), medians)
-    growth = growth_table(instructions)
-    report = "\n".join(["## Instructions, time and goals", ""] + rows[:len(ROWS) + 2] +
-                       ["", "## Heap allocations", ""] + rows[len(ROWS) + 3:] +
-                       ["", "## Growth", ""] + growth) + "\n"
+    missed = []
+    tables = {
+        "rows": "\n".join(instruction_table(instructions, medians, missed)),
+        "allocations": "\n".join(allocation_table(load_allocations(directory), missed)),
+        "growth": "\n".join(growth_table(instructions)),
+    }
+    report = ("## Instructions, time and goals\n\n{rows}\n\n## Heap allocations\n\n"
+              "{allocations}\n\n## Growth\n\n{growth}\n").format(**tables)
     open(os.path.join(directory, "report.md"), "w").write(report)
     print(report)
     if record:
         cpus = context.get("num_cpus")
         machine = platform.machine() + (f", {cpus} CPUs" if cpus else "")
-        text = README.format(rows="\n".join(rows[:len(ROWS) + 2]),
-                             allocations="\n".join(rows[len(ROWS) + 3:]),
-                             growth="\n".join(growth),
-                             date=datetime.date.today().isoformat(), machine=machine,
-                             tools=tool_versions())
-        open(record, "w").write(text)
+        open(record, "w").write(README.format(**tables, date=datetime.date.today().isoformat(),
+                                              machine=machine, tools=tool_versions()))
         print(f"recorded in {record}")
     for goal in missed:
         print(f"goal missed: {goal}", file=sys.stderr)
