@@ -1,8 +1,6 @@
 // The scroll view's paths: the tick, drags, taps and window changes.
 #include "rows.h"
 
-#include <cmath>
-
 #include "direct.h"
 #include "host.h"
 #include "scene.h"
@@ -21,7 +19,7 @@ unsigned char (*directEndDrag)(id, SEL, unsigned char);
 void (*directTap)(id, SEL, id);
 void (*directMoveToWindow)(id, SEL);
 
-Row menuRow();
+Row menuRow();  // menu_row.cpp
 
 namespace {
 

@@ -67,7 +67,7 @@ __attribute__((constructor)) void loadTovalin() {
     };
     install("UIWindow", window, sizeof window / sizeof window[0]);
     install("UIScrollView", scrollView, sizeof scrollView / sizeof scrollView[0]);
-    disabledKey();
+    disabledKey();  // made now, so that no drag ever has to make it
 }
 
 }  // namespace
