@@ -244,10 +244,9 @@ README = """# Benchmarks
 
 `./tovalin bench` builds, runs `tovalin_bench` three ways and prints the tables
 below; it writes them to `build/bench/results/report.md` and leaves this page
-alone.
-`./tovalin bench --record` also rewrites this page. The command exits non-zero
-when an instruction or allocation goal is missed, so it serves as a check;
-times never decide.
+alone. `./tovalin bench --record` also rewrites this page. The command exits
+non-zero when an instruction or allocation goal is missed, so it serves as a
+check; times never decide.
 
 Each row is one path of the real `libTovalin.so`, loaded into a host process on
 hostkit as the tests load it, beside the toolkit calls that path makes, made
