@@ -5,6 +5,7 @@
 #include "platform/strings.h"
 #include "platform/toolkit.h"
 #include "scroller/engine.h"
+#include "scroller/state.h"
 #include "scroller/touch.h"
 
 namespace tv {
@@ -45,6 +46,7 @@ bool isUserApp() {
 }
 
 __attribute__((constructor)) void loadTovalin() {
+    registerSelectors();
     if (!isUserApp()) return;
 
     const Installation window[] = {
@@ -65,6 +67,7 @@ __attribute__((constructor)) void loadTovalin() {
     };
     install("UIWindow", window, sizeof window / sizeof window[0]);
     install("UIScrollView", scrollView, sizeof scrollView / sizeof scrollView[0]);
+    disabledKey();  // made now, so that no drag ever has to make it
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void openMinutesDialog(const NoCapture&, id) { presentMinutesDialog(); }
 
 // Writes the opposite of what the flag was when the menu opened.
 void switchDisabled(const CapturedFlag& wasDisabled, id) {
-    setBoolForKey(standardUserDefaults(), !(wasDisabled.value & 1), string(disabledKey));
+    setBoolForKey(standardUserDefaults(), !(wasDisabled.value & 1), disabledKey());
 }
 
 id autoStopLabel() {
@@ -33,6 +33,7 @@ id autoStopLabel() {
 }  // namespace
 
 void becomeKeyWindow(id self, SEL sel) {
+    receiverIsPresent(self);
     callPrevious<void>(previousBecomeKeyWindow, self, sel);
     Owned recognizer(newRecognizer(classNamed<"UILongPressGestureRecognizer">(), self,
                                    selector<"handleMenuLongPress:">()));
@@ -49,7 +50,7 @@ void handleMenuLongPress(id, SEL, id) { openSimpleMenu(); }
 void openSimpleMenu() {
     using namespace tv;
     if (isKindOf(topViewController(), classNamed<"UIAlertController">())) return;
-    bool disabled = boolForKey(standardUserDefaults(), string(disabledKey));
+    bool disabled = boolForKey(standardUserDefaults(), disabledKey());
 
     id menu = alertController(string("Tovalin快捷菜单"), nullptr);
     auto cycle = makeClosure<NoCapture, cycleSpeed>({});

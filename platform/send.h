@@ -1,8 +1,10 @@
-// Typed messages: selectors and classes looked up once, then every send made
-// through a function pointer of the exact type.
+// Typed messages: each send looks its implementation up at the time it is
+// made, so that a method another library replaces later still runs, and calls
+// it through a function pointer of the exact type.
 #pragma once
 
 #include "platform/runtime.h"
+#include "platform/selectors.h"
 
 namespace tv {
 
@@ -16,11 +18,18 @@ struct Name {
     }
 };
 
+// The selector named N: read from the table registered at load when it is
+// one of those (selectors.h), otherwise registered at its first use.
 template <Name N>
 SEL selector() {
-    static SEL cached;
-    if (!cached) cached = sel_registerName(N.text);
-    return cached;
+    constexpr size_t index = indexAtLoad(N.text);
+    if constexpr (index < selectorCountAtLoad) {
+        return selectorsAtLoad[index];
+    } else {
+        static SEL cached;
+        if (!cached) cached = sel_registerName(N.text);
+        return cached;
+    }
 }
 
 // The class named N, as a receiver; none while the host has no such class.
@@ -37,6 +46,12 @@ R send(id receiver, SEL sel, A... args) {
     if (!receiver) return R();
     auto implementation = reinterpret_cast<R (*)(id, SEL, A...)>(lookup(receiver, sel));
     return implementation(receiver, sel, args...);
+}
+
+// A method runs only on a receiver: said at the top of one, it lets the
+// compiler drop the test for none from the sends to self.
+inline void receiverIsPresent(id self) {
+    if (!self) __builtin_unreachable();
 }
 
 // Runs a method's previous implementation, kept when it was replaced; none

@@ -18,17 +18,11 @@ double countdownSeconds(int32_t minutes) {
     return static_cast<int32_t>(static_cast<uint32_t>(minutes) * 60u);
 }
 
-// Rounds to the nearest single-precision value, ties to even, without the
-// undefined conversion of a double beyond float's range: past the midpoint
-// above the largest float lies infinity, below it the largest float.
-double roundToSingle(double value) {
-    constexpr double largest = 0x1.fffffep127;
-    constexpr double midpoint = 0x1.ffffffp127;
-    constexpr double infinity = __builtin_inf();
-    if (value > largest) return value >= midpoint ? infinity : largest;
-    if (value < -largest) return value <= -midpoint ? -infinity : -largest;
-    return static_cast<float>(value);
-}
+// Rounds to the nearest single-precision value, ties to even. Defined for
+// every double: float's range runs to the infinities, so a value beyond the
+// largest float lies between it and infinity (past the midpoint it becomes
+// infinity), and both compilers round such a conversion to nearest.
+double roundToSingle(double value) { return static_cast<float>(value); }
 
 bool reachedAnEnd(id view, double newY, double height, double currentY) {
     if (currentY < 0) return true;
@@ -39,6 +33,7 @@ bool reachedAnEnd(id view, double newY, double height, double currentY) {
 }  // namespace
 
 void startTovalin(id self, SEL) {
+    receiverIsPresent(self);
     send<void>(self, selector<"stopTovalin">());
     assignStrong(timer, scheduledTimer(tickSeconds, self, selector<"autoScroll">(), true));
     if (autoDisableMinutes < 1) return;
@@ -50,6 +45,7 @@ void startTovalin(id self, SEL) {
 void stopTovalin(id, SEL) { clearTimer(timer); }
 
 void autoScroll(id self, SEL) {
+    receiverIsPresent(self);
     Point offset = contentOffset(self);
     double step = speedFor(scrollSpeedType).step;
     if (!verticalDown) step = -step;
@@ -62,6 +58,7 @@ void autoScroll(id self, SEL) {
 }
 
 void autoDisableScrolling(id self, SEL) {
+    receiverIsPresent(self);
     send<void>(self, selector<"stopTovalin">());
     clearTimer(autoDisableTimer);
     presentNotice(string("Tovalin"), string("自动滚动已自动禁用"));

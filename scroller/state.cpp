@@ -1,5 +1,6 @@
 #include "scroller/state.h"
 
+#include "platform/strings.h"
 #include "platform/toolkit.h"
 
 id timer = nullptr;
@@ -13,4 +14,10 @@ void tv::clearTimer(id& slot) {
     slot = nullptr;
     invalidate(held);
     release(held);
+}
+
+id tv::disabledKey() {
+    static id kept = nullptr;
+    if (!kept) kept = retain(string("tovalin_disabled"));
+    return kept;
 }

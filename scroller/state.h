@@ -14,8 +14,11 @@ extern TOVALIN_EXPORT int32_t autoDisableMinutes;
 
 namespace tv {
 
-// The per-app switch kept in the app's user defaults.
-inline constexpr char disabledKey[] = "tovalin_disabled";
+// The key of the per-app switch in the app's user defaults: one string, made
+// at its first use (the initializer makes it in the apps it serves) and kept
+// for the life of the process, so that reading the switch at every drag makes
+// nothing. None only while the toolkit has no strings.
+id disabledKey();
 
 // Invalidates the timer held in `slot`, if any, and lets go of it.
 void clearTimer(id& slot);

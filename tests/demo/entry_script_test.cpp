@@ -99,12 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{{"--frobnicate"}, 2, "tovalin: unknown option --frobnicate", true},
                       ScriptCase{{"build", "--fast"}, 2, "tovalin: build: unknown option --fast", true},
                       ScriptCase{{"demo", "--fast"}, 2, "tovalin: demo: unknown option --fast", true},
+                      ScriptCase{{"bench", "--fast"}, 2, "tovalin: bench: unknown option --fast", true},
                       ScriptCase{{"demo", "--svg"}, 2, "tovalin: demo: --svg needs a PATH", true}));
 
 // What the script lets through goes on to install, as it must.
 TEST(EntryScript, LetsTheDemosOwnOptionsAndCtestsArgumentsThrough) {
     const std::vector<std::vector<std::string>> accepted{
-        {"demo", "--virtual", "--plain", "--svg", "picture.svg"}, {"demo", "--interactive"}, {"test", "-R", "device"}};
+        {"demo", "--virtual", "--plain", "--svg", "picture.svg"}, {"demo", "--interactive"}, {"test", "-R", "device"},
+        {"bench", "--record"}};
     for (const std::vector<std::string>& arguments : accepted) {
         StandIns standIns;
         harness::ChildResult run = runScript(standIns, arguments);

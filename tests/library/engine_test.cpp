@@ -76,6 +76,84 @@ TEST_F(Engine, MovesOneStepPerTickHoweverLate) {
     EXPECT_DOUBLE_EQ(hk::contentOffset(list).y, 501);
 }
 
+// A method that another library replaces after this one was loaded runs from
+// the next send on: the library looks every implementation up when it sends.
+template <typename R, typename... A>
+struct Replacement {
+    static inline IMP replaced = nullptr;
+    static inline int calls = 0;
+
+    static R method(id self, SEL sel, A... args) {
+        ++calls;
+        auto previous = reinterpret_cast<R (*)(id, SEL, A...)>(replaced);
+        return previous(self, sel, args...);
+    }
+    // As a hooking library does it: an inherited method gets an override of
+    // the class's own (GCC's runtime does not pass a changed inherited
+    // implementation on to subclasses), the class's own method a new one.
+    static void install(const char* className, const char* selectorName) {
+        Class cls = objc_getClass(className);
+        SEL sel = sel_registerName(selectorName);
+        Method original = class_getInstanceMethod(cls, sel);
+        replaced = method_getImplementation(original);
+        IMP replacement = reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(method));
+        if (!class_addMethod(cls, sel, replacement, method_getTypeEncoding(original))) {
+            method_setImplementation(original, replacement);
+        }
+    }
+};
+
+struct LateReplacementCase {
+    const char* name;
+    const char* className;
+    const char* selectorName;
+    void (*install)(const char* className, const char* selectorName);
+    const int* calls;
+    void (*act)(id list);  // the path that sends the replaced method
+};
+
+void oneTick(id) { hk::runFor(0.01); }
+void tapOn(id list) { hk::tap(list); }
+void verticalDragOn(id list) { hk::beginDrag(list, {0, -900}); }
+
+class LateReplacement : public Engine, public ::testing::WithParamInterface<LateReplacementCase> {};
+
+TEST_P(LateReplacement, RunsFromTheNextSend) {
+    const LateReplacementCase c = GetParam();
+    hk::setContentOffset(list, {0, 500});
+    *lib->verticalDown = true;
+    start(list);
+    c.act(list);  // the path has run once before the replacement
+    start(list);
+    c.install(c.className, c.selectorName);
+    c.act(list);
+    EXPECT_GT(*c.calls, 0);
+}
+
+using PointAnswer = Replacement<hk::Point>;
+using RectAnswer = Replacement<hk::Rect>;
+using SizeAnswer = Replacement<hk::Size>;
+using OffsetWrite = Replacement<void, hk::Point, unsigned char>;
+using NoArgument = Replacement<void>;
+using FlagForKey = Replacement<unsigned char, id>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sends, LateReplacement,
+    ::testing::Values(
+        LateReplacementCase{"contentOffset", "UIScrollView", "contentOffset", PointAnswer::install,
+                            &PointAnswer::calls, oneTick},
+        LateReplacementCase{"frame", "UIScrollView", "frame", RectAnswer::install,
+                            &RectAnswer::calls, oneTick},
+        LateReplacementCase{"contentSize", "UIScrollView", "contentSize", SizeAnswer::install,
+                            &SizeAnswer::calls, oneTick},
+        LateReplacementCase{"setContentOffset", "UIScrollView", "setContentOffset:animated:",
+                            OffsetWrite::install, &OffsetWrite::calls, oneTick},
+        LateReplacementCase{"stopTovalinOnATap", "UIScrollView", "stopTovalin",
+                            NoArgument::install, &NoArgument::calls, tapOn},
+        LateReplacementCase{"boolForKeyOnADrag", "NSUserDefaults", "boolForKey:",
+                            FlagForKey::install, &FlagForKey::calls, verticalDragOn}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Geometry of one tick and whether that tick stops auto-scrolling; the step
 // is applied in every case.
 struct EdgeCase {

@@ -1,0 +1,66 @@
+#include "host.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace bench {
+namespace {
+
+constexpr char appPath[] =
+    "/var/containers/Bundle/Application/9A0B1C2D-3E4F-4A5B-8C6D-7E8F9A0B1C2D/Bench.app/Bench";
+
+Exports exports{};
+std::string home;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "tovalin_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void removeHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+}
+
+}  // namespace
+
+void startHost(int argc, char** argv) {
+    hk::relaunchAsUserApp(argc, argv, appPath);
+    char pattern[] = "/tmp/tovalin-bench-XXXXXX";
+    if (!mkdtemp(pattern)) fail("cannot make a home directory");
+    home = pattern;
+    std::atexit(removeHome);
+    setenv("HOME", home.c_str(), 1);
+    hk::start({argv, argv + argc}, "com.tovalin.bench");
+}
+
+const Exports& loadLibrary() {
+    const char* chosen = std::getenv("TOVALIN_BENCH_LIBRARY");
+    const char* path = chosen && *chosen ? chosen : TOVALIN_LIBRARY_PATH;
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) fail(dlerror());
+    auto symbol = [&](const char* name) {
+        void* address = dlsym(handle, name);
+        if (!address) fail(std::string(path) + " does not export " + name);
+        return address;
+    };
+    exports = Exports{
+        static_cast<id*>(symbol("timer")),
+        static_cast<id*>(symbol("autoDisableTimer")),
+        static_cast<bool*>(symbol("verticalDown")),
+        static_cast<int32_t*>(symbol("scrollSpeedType")),
+        static_cast<int32_t*>(symbol("autoDisableMinutes")),
+        reinterpret_cast<id (*)()>(symbol("_Z17topViewControllerv")),
+        reinterpret_cast<void (*)()>(symbol("_Z14openSimpleMenuv")),
+    };
+    return exports;
+}
+
+const Exports& library() { return exports; }
+
+}  // namespace bench

@@ -1,0 +1,36 @@
+// The benchmark's host process: hostkit started as an app the user installed,
+// with user defaults of its own, and the real libTovalin.so loaded into it.
+#pragma once
+
+#include <hostkit/hostkit.h>
+
+#include <cstdint>
+
+namespace bench {
+
+// What the loaded library exports, resolved by name.
+struct Exports {
+    id* timer;
+    id* autoDisableTimer;
+    bool* verticalDown;
+    int32_t* scrollSpeedType;
+    int32_t* autoDisableMinutes;
+    id (*topViewController)();
+    void (*openSimpleMenu)();
+};
+
+// Makes this process an installed app (running it again under such a path
+// unless argv[0] already is one), gives it empty user defaults in a directory
+// of its own, and starts hostkit.
+void startHost(int argc, char** argv);
+
+// Loads the library, as the injection framework would, so that its
+// initializer runs; then resolves its exported names. The library is
+// $TOVALIN_BENCH_LIBRARY when that is set (to measure another build), else the
+// one built beside the benchmark.
+const Exports& loadLibrary();
+
+// The exports of the library loaded before.
+const Exports& library();
+
+}  // namespace bench

@@ -1,0 +1,95 @@
+#include "initializer.h"
+
+#include <substrate.h>
+
+#include "direct.h"
+
+namespace bench {
+namespace {
+
+using direct::send;
+
+void standIn() {}
+IMP kept[4];
+
+const char* const replaced[][2] = {
+    {"UIWindow", "becomeKeyWindow"},
+    {"UIScrollView", "didMoveToWindow"},
+    {"UIScrollView", "_scrollViewWillBeginDragging"},
+    {"UIScrollView", "_scrollViewWillEndDraggingWithDeceleration:"},
+};
+const char* const added[][2] = {
+    {"UIWindow", "handleMenuLongPress:"}, {"UIScrollView", "handleTaps:"},
+    {"UIScrollView", "startTovalin"},     {"UIScrollView", "stopTovalin"},
+    {"UIScrollView", "autoScroll"},       {"UIScrollView", "autoDisableScrolling"},
+};
+
+IMP implementationOf(const char* const (&row)[2]) {
+    return class_getMethodImplementation(objc_getClass(row[0]), sel_registerName(row[1]));
+}
+
+bool answers(const char* const (&row)[2]) {
+    return class_getInstanceMethod(objc_getClass(row[0]), sel_registerName(row[1])) != nullptr;
+}
+
+std::string checkAdded() {
+    for (auto& row : added) {
+        if (!answers(row)) return std::string(row[0]) + " has no " + row[1];
+    }
+    return "";
+}
+
+}  // namespace
+
+void initializerCalls() {
+    id info = send<id>(reinterpret_cast<id>(objc_getClass("NSProcessInfo")),
+                       sel_registerName("processInfo"));
+    id executable =
+        send<id>(send<id>(info, sel_registerName("arguments")), sel_registerName("firstObject"));
+    id container =
+        send<id>(reinterpret_cast<id>(objc_getClass("NSString")),
+                 sel_registerName("stringWithUTF8String:"), "/var/containers/Bundle/Application");
+    send<unsigned char>(executable, sel_registerName("containsString:"), container);
+
+    const IMP implementation = direct::implementationOf(standIn);
+    Class window = objc_getClass("UIWindow");
+    MSHookMessageEx(window, sel_registerName("becomeKeyWindow"), implementation, &kept[0]);
+    class_addMethod(window, sel_registerName("handleMenuLongPress:"), implementation, "v@:@");
+    Class scrollView = objc_getClass("UIScrollView");
+    MSHookMessageEx(scrollView, sel_registerName("didMoveToWindow"), implementation, &kept[1]);
+    MSHookMessageEx(scrollView, sel_registerName("_scrollViewWillBeginDragging"), implementation,
+                    &kept[2]);
+    MSHookMessageEx(scrollView, sel_registerName("_scrollViewWillEndDraggingWithDeceleration:"),
+                    implementation, &kept[3]);
+    class_addMethod(scrollView, sel_registerName("handleTaps:"), implementation, "v@:@");
+    class_addMethod(scrollView, sel_registerName("startTovalin"), implementation, "v@:");
+    class_addMethod(scrollView, sel_registerName("stopTovalin"), implementation, "v@:");
+    class_addMethod(scrollView, sel_registerName("autoScroll"), implementation, "v@:");
+    class_addMethod(scrollView, sel_registerName("autoDisableScrolling"), implementation, "v@:");
+}
+
+std::string checkDirectInstallation() {
+    for (auto& row : replaced) {
+        if (implementationOf(row) != direct::implementationOf(standIn)) {
+            return std::string(row[0]) + " " + row[1] + " was not replaced";
+        }
+    }
+    return checkAdded();
+}
+
+std::string checkLibraryInstallation() {
+    const IMP before[] = {
+        direct::implementationOf(direct::previous.becomeKeyWindow),
+        direct::implementationOf(direct::previous.didMoveToWindow),
+        direct::implementationOf(direct::previous.willBeginDragging),
+        direct::implementationOf(direct::previous.willEndDragging),
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (implementationOf(replaced[i]) == before[i]) {
+            return std::string(replaced[i][0]) + " " + replaced[i][1] + " was not replaced";
+        }
+    }
+    return checkAdded();
+}
+
+}  // namespace bench

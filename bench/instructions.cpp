@@ -1,0 +1,121 @@
+#include <sys/wait.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <string>
+
+#include "batch.h"
+#include "direct.h"
+#include "growth.h"
+#include "host.h"
+#include "initializer.h"
+#include "meters.h"
+
+namespace bench {
+namespace {
+
+struct Callgrind {
+    void on() { CALLGRIND_TOGGLE_COLLECT; }
+    void off() { CALLGRIND_TOGGLE_COLLECT; }
+};
+
+void dump(const std::string& what, const std::string& side, long operations, const char* mode,
+          const std::string& function = "") {
+    std::string name = what + "|" + side + "|" + std::to_string(operations) + "|" + mode;
+    if (!function.empty()) name += "|" + function;
+    CALLGRIND_DUMP_STATS_AT(name.c_str());
+}
+
+void measure(const std::string& what, const std::string& sideName, const Side& side,
+             long operations) {
+    const std::string complaint = runBatch(side, operations, Callgrind{});
+    if (!complaint.empty()) refuse(what + " (" + sideName + ")", complaint);
+    dump(what, sideName, operations, side.prepare ? "each" : "batch");
+}
+
+void warmUp(const std::string& what, const std::string& sideName, const Side& side,
+            long operations) {
+    const std::string complaint = runBatch(side, operations, Unmetered{});
+    if (!complaint.empty()) refuse(what + " (" + sideName + ")", complaint);
+}
+
+void nothing() {}
+
+// The initializer's calls made directly, in a child forked before the library
+// is loaded, so that both install into the same untouched classes.
+void measureDirectInitializer() {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) refuse("initializer (direct)", "cannot fork");
+    if (child == 0) {
+        CALLGRIND_TOGGLE_COLLECT;
+        initializerCalls();
+        CALLGRIND_TOGGLE_COLLECT;
+        const std::string complaint = checkDirectInstallation();
+        if (complaint.empty()) {
+            dump("initializer", "direct", 1, "batch");
+        } else {
+            std::fprintf(stderr, "tovalin_bench: initializer (direct): %s\n", complaint.c_str());
+        }
+        std::fflush(nullptr);
+        _exit(complaint.empty() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        refuse("initializer (direct)", "the child process failed");
+    }
+}
+
+}  // namespace
+
+int measureInstructions(int argc, char** argv) {
+    if (!RUNNING_ON_VALGRIND) {
+        std::fprintf(stderr,
+                     "tovalin_bench instructions: run it under "
+                     "valgrind --tool=callgrind --collect-atstart=no\n");
+        return 2;
+    }
+    startHost(argc, argv);
+    direct::prepare();
+    hk::turn();
+
+    measureDirectInitializer();
+    CALLGRIND_TOGGLE_COLLECT;
+    loadLibrary();
+    CALLGRIND_TOGGLE_COLLECT;
+    const std::string installed = checkLibraryInstallation();
+    if (!installed.empty()) refuse("initializer (library)", installed);
+    dump("initializer", "library", 1, "batch", "loadTovalin()");
+
+    makeScene();
+    // What the measuring itself costs an operation, taken off every figure.
+    measure("harness", "each", {nothing, nothing, nullptr, nullptr}, 1000);
+    measure("harness", "batch", {nothing, nullptr, nullptr, nullptr}, 1000);
+
+    for (const Row& row : rows()) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (auto [name, side] :
+                 {std::pair{"library", &row.library}, {"direct", &row.direct}}) {
+                if (!side->operate) continue;
+                if (pass == 0) {
+                    warmUp(row.name, name, *side, row.batch);
+                } else {
+                    measure(row.name, name, *side, row.batch);
+                }
+                if (row.tidy) row.tidy();
+            }
+        }
+    }
+
+    forEachGrowthPoint([](const GrowthPoint& point) {
+        const std::string what = "growth " + point.name + " " + std::to_string(point.size);
+        warmUp(what, "library", point.side, point.operations);
+        point.end();
+        measure(what, "library", point.side, point.operations);
+        point.end();
+    });
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""The benchmark's table, from what tovalin_bench measured.
+
+usage: report.py <results-dir> [--record <README.md>]
+
+<results-dir> holds callgrind/ (the profiles of `tovalin_bench instructions`),
+allocations.jsonl and times.json. Prints the tables, writes them to
+<results-dir>/report.md and, with --record, rewrites the README. Exits 1 when an
+instruction or allocation goal is missed; times never decide.
+"""
+import collections
+import datetime
+import glob
+import json
+import os
+import platform
+import re
+import subprocess
+import sys
+
+RATIO_GOAL = 1.10
+LIBRARY_OBJECT = "libTovalin.so"
+
+# name in tovalin_bench, what the instruction table calls it, what the
+# allocation table calls it, whether it carries the ratio goal
+ROWS = [
+    ("tick", "one tick, scrolling (its implementation called directly) "
+             "vs its 5 sends, each with its lookup", "ticks, scrolling", True),
+    ("tick by timer", "the tick fired by the run loop's timer "
+                      "(vs the tick's direct calls; the host's dispatch)",
+     "ticks fired by the run loop's timer", False),
+    ("drag begin, starting", "drag begin that starts scrolling",
+     "drag begins that start scrolling", True),
+    ("drag begin, horizontal", "drag begin that is horizontal", "horizontal drag begins", True),
+    ("drag end", "drag end without momentum, stopping auto-scrolling",
+     "drag ends without momentum", True),
+    ("tap", "tap, stopping auto-scrolling", "taps", True),
+    ("didMoveToWindow", "`didMoveToWindow`", "`didMoveToWindow`", True),
+    ("openSimpleMenu", "`openSimpleMenu()`", "`openSimpleMenu()`", True),
+    ("initializer", "the initializer", "the initializer", True),
+]
+# Rows whose heap allocations by the library must be none.
+ALLOCATION_GOALS = {"tick", "drag begin, starting", "drag begin, horizontal", "drag end", "tap"}
+
+
+class Profile:
+    """One callgrind dump: its total, exclusive cost per object file, and the
+    inclusive cost of the calls to each function."""
+
+    def __init__(self, path):
+        self.name = None
+        self.total = 0
+        self.by_object = collections.Counter()
+        self.calls_to = collections.Counter()
+        names = {}
+
+        def named(kind, text):
+            match = re.match(r"\((\d+)\)(?: (.*))?$", text)
+            if not match:
+                return text
+            key = (kind, match.group(1))
+            if match.group(2) is not None:
+                names[key] = match.group(2)
+            return names[key]
+
+        obj = callee = None
+        after_calls = False
+        for line in open(path, encoding="utf-8", errors="replace"):
+            line = line.rstrip("\n")
+            if line.startswith("desc: Trigger: Client Request: "):
+                self.name = line[len("desc: Trigger: Client Request: "):]
+            elif line.startswith("totals:"):
+                self.total = int(line.split()[1])
+            elif line.startswith("ob="):
+                obj = named("ob", line[3:])
+            elif line.startswith("cob="):
+                named("ob", line[4:])
+            elif line.startswith("fn="):
+                named("fn", line[3:])
+            elif line.startswith("cfn="):
+                callee = named("fn", line[4:])
+            elif line.startswith("calls="):
+                after_calls = True
+            elif line and (line[0].isdigit() or line[0] in "+-*"):
+                cost = int(line.split()[-1])
+                if after_calls:
+                    self.calls_to[callee] += cost
+                    after_calls = False
+                else:
+                    self.by_object[obj] += cost
+        if sum(self.by_object.values()) != self.total:
+            sys.exit(f"report.py: {path}: the costs do not add up to the total")
+
+    def library_part(self):
+        return sum(cost for obj, cost in self.by_object.items()
+                   if obj and os.path.basename(obj) == LIBRARY_OBJECT)
+
+
+def load_profiles(directory):
+    profiles = {}
+    for path in sorted(glob.glob(os.path.join(directory, "callgrind", "out.*"))):
+        profile = Profile(path)
+        if profile.name:
+            profiles[profile.name] = profile
+    if not profiles:
+        sys.exit(f"report.py: no profiles in {directory}/callgrind")
+    return profiles
+
+
+class Instructions:
+    """Instructions per operation, the measuring harness taken off."""
+
+    def __init__(self, profiles):
+        self.figures = {}  # (what, side) -> (per operation, library part, host part)
+        parsed = [(name.split("|"), profile) for name, profile in profiles.items()]
+        harness = {fields[1]: profile.total / int(fields[2])
+                   for fields, profile in parsed if fields[0] == "harness"}
+        for fields, profile in parsed:
+            if fields[0] == "harness":
+                continue
+            what, side, operations, mode = fields[:4]
+            operations = int(operations)
+            if len(fields) > 4:
+                callee = next((name for name in profile.calls_to
+                               if name.endswith("::" + fields[4]) or name == fields[4]), None)
+                if callee is None:
+                    sys.exit(f"report.py: {fields[4]} does not run in {what} ({side})")
+                self.figures[(what, side)] = (profile.calls_to[callee] / operations, None, None)
+                continue
+            per_operation = profile.total / operations - harness[mode]
+            library = profile.library_part() / operations
+            self.figures[(what, side)] = (per_operation, library, per_operation - library)
+
+    def get(self, what, side):
+        return self.figures.get((what, side), (None, None, None))[0]
+
+    def split(self, what):
+        _, library, host = self.figures[(what, "library")]
+        return library, host
+
+
+def load_allocations(directory):
+    counts = {}
+    for line in open(os.path.join(directory, "allocations.jsonl")):
+        entry = json.loads(line)
+        counts[(entry["row"], entry["side"])] = (entry["operations"], entry["allocations"])
+    return counts
+
+
+def load_times(directory):
+    data = json.load(open(os.path.join(directory, "times.json")))
+    medians = {}
+    for entry in data["benchmarks"]:
+        if entry.get("aggregate_name") == "median":
+            medians[entry["run_name"]] = entry["real_time"]
+    return medians, data.get("context", {})
+
+
+def number(value, digits=0):
+    if value is None:
+        return "—"
+    return f"{value:,.{digits}f}"
+
+
+def reference(name):
+    """The row whose direct calls `name` is compared with."""
+    return "tick" if name == "tick by timer" else name
+
+
+def instruction_table(instructions, times, missed):
+    lines = [
+        "| operation | instructions: library | the same calls made directly | ratio | goal | met "
+        "| time (ns): library | made directly |",
+        "|---|---:|---:|---:|---|---|---:|---:|",
+    ]
+    for name, label, _, has_goal in ROWS:
+        library = instructions.get(name, "library")
+        direct = instructions.get(reference(name), "direct")
+        ratio = library / direct if library is not None and direct else None
+        met = ""
+        if has_goal:
+            ok = ratio is not None and ratio <= RATIO_GOAL
+            met = "yes" if ok else "**no**"
+            if not ok:
+                missed.append(f"{label}: ratio {number(ratio, 3)}, goal ≤ {RATIO_GOAL:.2f}")
+        lines.append(f"| {label} | {number(library)} | {number(direct)} | {number(ratio, 3)} "
+                     f"| {f'≤ {RATIO_GOAL:.2f}' if has_goal else 'none'} | {met} "
+                     f"| {number(times.get(f'{name}/library'), 1)} "
+                     f"| {number(times.get(f'{reference(name)}/direct'), 1)} |")
+    return lines
+
+
+def allocation_table(allocations, missed):
+    lines = [
+        "| operation | operations | allocations: library | the same calls made directly "
+        "| by the library | goal | met |",
+        "|---|---:|---:|---:|---:|---|---|",
+    ]
+    for name, _, label, _ in ROWS:
+        if (name, "library") not in allocations:
+            continue
+        operations, library = allocations[(name, "library")]
+        direct_operations, direct = allocations.get((reference(name), "direct"), (operations, None))
+        own = None if direct is None else library - direct * operations // direct_operations
+        met = ""
+        if name in ALLOCATION_GOALS:
+            met = "yes" if own == 0 else "**no**"
+            if own != 0:
+                missed.append(f"{label}: {own} heap allocations by the library")
+        lines.append(f"| {label} | {operations:,} | {library:,} | {number(direct)} "
+                     f"| {number(own)} | {'0' if name in ALLOCATION_GOALS else 'none'} "
+                     f"| {met} |")
+    return lines
+
+
+def growth_table(instructions):
+    lines = [
+        "| tap recognizers on the view | one tap: library | host | "
+        "windows of the app | `topViewController()`: library | host |",
+        "|---:|---:|---:|---:|---:|---:|",
+    ]
+    sizes = sorted({int(what.split()[-1]) for what, _ in instructions.figures
+                    if what.startswith("growth ")})
+    for size in sizes:
+        tap = instructions.split(f"growth tap {size}")
+        top = instructions.split(f"growth topViewController {size}")
+        lines.append(f"| {size} | {number(tap[0])} | {number(tap[1])} "
+                     f"| {size} | {number(top[0])} | {number(top[1])} |")
+    return lines
+
+
+def tool_versions():
+    versions = []
+    for command in (["c++", "--version"], ["valgrind", "--version"]):
+        try:
+            versions.append(subprocess.run(command, capture_output=True, text=True,
+                                           check=True).stdout.splitlines()[0])
+        except (OSError, subprocess.CalledProcessError):
+            pass
+    return ", ".join(versions)
+
+
+README = """# Benchmarks
+
+`./tovalin bench` builds, runs `tovalin_bench` three ways and prints the tables
+below; it writes them to `build/bench/results/report.md` and leaves this page
+alone. `./tovalin bench --record` also rewrites this page. The command exits
+non-zero when an instruction or allocation goal is missed, so it serves as a
+check; times never decide.
+
+Each row is one path of the real `libTovalin.so`, loaded into a host process on
+hostkit as the tests load it, beside the toolkit calls that path makes, made
+directly in the same run: each through the runtime's lookup, with selectors
+found beforehand, from a function called the way the library's method is
+called. The difference is what the library adds: its own work, its sends of its
+own methods (`startTovalin`, `stopTovalin`) and their lookups.
+
+Every batch checks afterwards that it ran the path it claims, and the benchmark
+refuses to report when it did not: the ticks scroll a view whose content is far
+taller than the run, starting well inside it, and must leave the same valid
+tick timer and an offset moved by exactly ticks × step; the starting drags must
+each replace the tick timer, the horizontal ones leave it alone; every drag end
+and tap must stop a running auto-scroll; every window change must add the tap
+recognizer; every menu must be presented.
+
+## Instructions, time and goals
+
+{rows}
+
+Instructions are counted by callgrind (`valgrind --tool=callgrind`), which
+switches collection on around each measured operation or batch: they do not move
+with the machine's load, so the goals are taken in them. What the measuring
+costs an operation is measured the same way and taken off. The initializer runs
+once a process: its figure is the inclusive cost of its function as the library
+is loaded, and the direct calls install into the same untouched classes in a
+process forked just before the library is loaded. Times are medians of Google
+Benchmark's repetitions, interleaved at random; where an operation needs
+something set up first (a running auto-scroll to stop, a menu taken down), the
+clock is paused around it and the pause's own cost still shows in the times.
+
+## Heap allocations
+
+{allocations}
+
+Allocations are counted by replacing `malloc` and its kin in the benchmark's
+process, around the measured operations only, after a warm-up batch. The toolkit
+allocates in some of the calls it is made (an event log entry, a new timer); what
+the library allocates is its path's count less the count of the same calls made
+directly.
+
+## Growth
+
+{growth}
+
+Instructions of one operation. A scroll view gains one tap recognizer at each
+change of window, as designed, and a tap sends `handleTaps:` once for each; the
+first stops auto-scrolling, the others find nothing to stop. `topViewController()`
+walks the app's windows up to the key one, here the last. "Library" counts the
+instructions in `libTovalin.so`'s own code; "host" the rest: the toolkit, the
+runtime's lookups and the C library.
+
+Last recorded: {date}, {machine}; {tools}.
+"""
+
+
+def main():
+    arguments = sys.argv[1:]
+    record = None
+    if "--record" in arguments:
+        at = arguments.index("--record")
+        record = arguments[at + 1]
+        del arguments[at:at + 2]
+    directory = arguments[0]
+
+    instructions = Instructions(load_profiles(directory))
+    medians, context = load_times(directory)
+    missed = []
+    tables = {
+        "rows": "\n".join(instruction_table(instructions, medians, missed)),
+        "allocations": "\n".join(allocation_table(load_allocations(directory), missed)),
+        "growth": "\n".join(growth_table(instructions)),
+    }
+    report = ("## Instructions, time and goals\n\n{rows}\n\n## Heap allocations\n\n"
+              "{allocations}\n\n## Growth\n\n{growth}\n").format(**tables)
+    open(os.path.join(directory, "report.md"), "w").write(report)
+    print(report)
+    if record:
+        cpus = context.get("num_cpus")
+        machine = platform.machine() + (f", {cpus} CPUs" if cpus else "")
+        open(record, "w").write(README.format(**tables, date=datetime.date.today().isoformat(),
+                                              machine=machine, tools=tool_versions()))
+        print(f"recorded in {record}")
+    for goal in missed:
+        print(f"goal missed: {goal}", file=sys.stderr)
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
