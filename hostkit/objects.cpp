@@ -90,6 +90,11 @@ id description(id self, SEL) {
     return hk::string(text);
 }
 
+void addMethod(Class cls, const MethodEntry& entry) {
+    class_addMethod(cls, sel_registerName(entry.selector), entry.imp, entry.types);
+    noteImplemented(entry.selector);
+}
+
 }  // namespace
 
 Class defineClass(const char* name, const char* superclass, MakeState make,
@@ -101,13 +106,9 @@ Class defineClass(const char* name, const char* superclass, MakeState make,
         std::fprintf(stderr, "hostkit: cannot make class %s\n", name);
         std::abort();
     }
-    for (const MethodEntry& m : instanceMethods) {
-        class_addMethod(cls, sel_registerName(m.selector), m.imp, m.types);
-    }
+    for (const MethodEntry& m : instanceMethods) addMethod(cls, m);
     Class meta = object_getClass(reinterpret_cast<id>(cls));
-    for (const MethodEntry& m : classMethods) {
-        class_addMethod(meta, sel_registerName(m.selector), m.imp, m.types);
-    }
+    for (const MethodEntry& m : classMethods) addMethod(meta, m);
     objc_registerClassPair(cls);
     if (make) registry().stateMakers[cls] = make;
     return cls;
@@ -121,24 +122,22 @@ void registerRootClass() {
     class_addIvar(root, "hk_references", sizeof(long), 3, "l");
     class_addIvar(root, "hk_state", sizeof(State*), 3, "^v");
     const MethodEntry methods[] = {
-        {"init", implementation(init), "@@:"},
-        {"retain", implementation(retain), "@@:"},
-        {"release", implementation(release), "v@:"},
-        {"autorelease", implementation(autorelease), "@@:"},
-        {"retainCount", implementation(retainCount), "Q@:"},
-        {"dealloc", implementation(dealloc), "v@:"},
-        {"isKindOfClass:", implementation(isKindOfClass), "C@:#"},
-        {"class", implementation(objectClass), "#@:"},
-        {"respondsToSelector:", implementation(respondsToSelector), "C@::"},
-        {"isEqual:", implementation(isEqual), "C@:@"},
-        {"description", implementation(description), "@@:"},
+        {"init", method<init>(), "@@:"},
+        {"retain", method<retain>(), "@@:"},
+        {"release", method<release>(), "v@:"},
+        {"autorelease", method<autorelease>(), "@@:"},
+        {"retainCount", method<retainCount>(), "Q@:"},
+        {"dealloc", method<dealloc>(), "v@:"},
+        {"isKindOfClass:", method<isKindOfClass>(), "C@:#"},
+        {"class", method<objectClass>(), "#@:"},
+        {"respondsToSelector:", method<respondsToSelector>(), "C@::"},
+        {"isEqual:", method<isEqual>(), "C@:@"},
+        {"description", method<description>(), "@@:"},
     };
-    for (const MethodEntry& m : methods) {
-        class_addMethod(root, sel_registerName(m.selector), m.imp, m.types);
-    }
+    for (const MethodEntry& m : methods) addMethod(root, m);
     Class meta = object_getClass(reinterpret_cast<id>(root));
-    class_addMethod(meta, sel_registerName("alloc"), implementation(alloc), "@@:");
-    class_addMethod(meta, sel_registerName("class"), implementation(classSelf), "#@:");
+    addMethod(meta, {"alloc", method<alloc>(), "@@:"});
+    addMethod(meta, {"class", method<classSelf>(), "#@:"});
     objc_registerClassPair(root);
 
     auto offset = [&](const char* ivar) {

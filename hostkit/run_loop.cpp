@@ -70,7 +70,6 @@ void invalidateTimer(id timer) {
 }
 
 id scheduledTimer(id, SEL, double seconds, id target, SEL action, id userInfo, BOOL repeats) {
-    failIfAsked("scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:");
     id timer = newInstance("NSTimer");
     TimerState& t = timerIn(timer);
     t.interval = toNanoseconds(seconds);
@@ -156,14 +155,14 @@ void endTurn() {
 void registerTimers() {
     defineClass("NSTimer", "NSObject", makeState<TimerState>,
                 {
-                    {"invalidate", implementation(invalidate), "v@:"},
-                    {"isValid", implementation(isValid), "C@:"},
-                    {"userInfo", implementation(userInfo), "@@:"},
-                    {"timeInterval", implementation(timeInterval), "d@:"},
+                    {"invalidate", method<invalidate>(), "v@:"},
+                    {"isValid", method<isValid>(), "C@:"},
+                    {"userInfo", method<userInfo>(), "@@:"},
+                    {"timeInterval", method<timeInterval>(), "d@:"},
                 },
                 {
                     {"scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
-                     implementation(scheduledTimer), "@@:d@:@C"},
+                     method<scheduledTimer>(), "@@:d@:@C"},
                 });
 }
 

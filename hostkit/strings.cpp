@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "faults.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "values.h"
@@ -33,7 +34,8 @@ std::string describe(id object) {
     return textOf(hk::send<id>(object, "description"));
 }
 
-id stringWithFormat(id, SEL, id format, ...) {
+id stringWithFormat(id, SEL selector, id format, ...) {
+    HK_ENTER_VARIADIC_METHOD(stringWithFormat, selector);
     if (!format) return nullptr;
     const std::string& pattern = textIn(format);
     std::string text;
@@ -114,16 +116,16 @@ const std::string& textOf(id string) {
 void registerStrings() {
     defineClass("NSString", "NSObject", makeState<StringState>,
                 {
-                    {"UTF8String", implementation(utf8String), "r*@:"},
-                    {"containsString:", implementation(containsString), "C@:@"},
-                    {"intValue", implementation(intValue), "i@:"},
-                    {"length", implementation(length), "Q@:"},
-                    {"isEqualToString:", implementation(isEqualToString), "C@:@"},
-                    {"isEqual:", implementation(isEqual), "C@:@"},
-                    {"description", implementation(description), "@@:"},
+                    {"UTF8String", method<utf8String>(), "r*@:"},
+                    {"containsString:", method<containsString>(), "C@:@"},
+                    {"intValue", method<intValue>(), "i@:"},
+                    {"length", method<length>(), "Q@:"},
+                    {"isEqualToString:", method<isEqualToString>(), "C@:@"},
+                    {"isEqual:", method<isEqual>(), "C@:@"},
+                    {"description", method<description>(), "@@:"},
                 },
                 {
-                    {"stringWithUTF8String:", implementation(stringWithUTF8String), "@@:r*"},
+                    {"stringWithUTF8String:", method<stringWithUTF8String>(), "@@:r*"},
                     {"stringWithFormat:", implementation(stringWithFormat), "@@:@"},
                 });
 }

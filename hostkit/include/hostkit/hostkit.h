@@ -74,14 +74,22 @@ private:
     id object_ = nullptr;
 };
 
+namespace detail {
+// The implementation that a send of hostkit's or of a test is about to call,
+// so that the call is not taken for the library's (see throwOnNext).
+extern IMP ownCall;
+}  // namespace detail
+
 // A message sent through the runtime, for tests that speak to objects the way
 // any code in the process may. R and A must be the method's exact types.
 template <typename R, typename... A>
 R send(id receiver, const char* selectorName, A... args) {
     if (!receiver) return R();
     SEL sel = sel_registerName(selectorName);
-    auto implementation = reinterpret_cast<R (*)(id, SEL, A...)>(
-        reinterpret_cast<void (*)()>(objc_msg_lookup(receiver, sel)));
+    IMP found = objc_msg_lookup(receiver, sel);
+    detail::ownCall = found;
+    auto implementation =
+        reinterpret_cast<R (*)(id, SEL, A...)>(reinterpret_cast<void (*)()>(found));
     return implementation(receiver, sel, args...);
 }
 
@@ -240,9 +248,25 @@ void clearEvents();
 // Events named `what` sent to `receiver` (any receiver when none).
 std::size_t count(const std::string& what, id receiver = nullptr);
 
-// Makes the next message named `selectorName` that hostkit implements throw
-// std::runtime_error from inside the toolkit (to prove unwinding releases).
-void throwOnNext(const std::string& selectorName);
+// ---- faults ----------------------------------------------------------------
+
+// Any method hostkit implements can be made to fail when the library calls it:
+// by a send, from one of its closures, or as a previous implementation it
+// kept. Messages that hostkit sends itself, or a test through hk::send, never
+// fail, so the toolkit stays whole.
+//
+// Makes the library's next call of `selectorName` (after `skip` more calls of
+// it that still work) throw std::runtime_error from inside the toolkit, before
+// the method does anything. std::invalid_argument for a selector that hostkit
+// does not implement.
+void throwOnNext(const std::string& selectorName, std::size_t skip = 0);
+// Whether the failure asked for is still to come; cancelFailure drops it.
+bool failurePending();
+void cancelFailure();
+// From now on (until off), the selector of every call the library makes into
+// hostkit, in order.
+void recordLibraryCalls(bool on);
+const std::vector<std::string>& libraryCalls();
 
 // ---- user defaults ---------------------------------------------------------
 
