@@ -74,9 +74,8 @@ void addAction(id self, SEL, id action) {
 void addTextField(id self, SEL, id configuration) {
     id field = newInstance("UITextField");
     alertIn(self).fields.push_back(field);
-    id copy = copyClosure(configuration);
-    invokeWithObject(copy, field);
-    releaseClosure(copy);
+    ScopedClosure copy(configuration);
+    invokeWithObject(copy.get(), field);
 }
 
 id actions(id self, SEL) { return makeList(alertIn(self).actions); }

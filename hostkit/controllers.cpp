@@ -65,9 +65,8 @@ void setDefinesPresentationContext(id self, SEL, BOOL defines) {
 }
 
 void runCompletion(id completion) {
-    id copy = copyClosure(completion);
-    invokePlain(copy);
-    releaseClosure(copy);
+    ScopedClosure copy(completion);
+    invokePlain(copy.get());
 }
 
 void present(id self, SEL, id controller, BOOL, id completion) {

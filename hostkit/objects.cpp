@@ -220,6 +220,7 @@ namespace hk {
 using namespace detail;
 
 long liveObjects() { return static_cast<long>(registry().live.size()); }
+bool isLive(id object) { return detail::isLive(object); }
 
 unsigned long retainCount(id object) { return send<unsigned long>(object, "retainCount"); }
 id retain(id object) { return retainObject(object); }

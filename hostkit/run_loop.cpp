@@ -191,6 +191,17 @@ void runFor(double seconds) {
 
 std::size_t validTimers() { return scheduled.size(); }
 
+std::vector<TimerInfo> timers() {
+    std::vector<TimerInfo> out;
+    for (id timer : scheduled) {
+        const TimerState& t = timerIn(timer);
+        out.push_back(TimerInfo{timer, t.target, t.action ? sel_getName(t.action) : "",
+                                static_cast<double>(t.interval) / 1e9, t.repeats,
+                                static_cast<double>(t.fireAt) / 1e9});
+    }
+    return out;
+}
+
 void onTurn(std::function<void()> observer) { turnObservers.push_back(std::move(observer)); }
 
 }  // namespace hk

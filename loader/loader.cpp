@@ -44,8 +44,20 @@ bool isUserApp() {
     return containsString(executable, string(userAppContainer));
 }
 
+// The dynamic loader that runs the initializer cannot take an exception
+// (one that reached it would end the app): one from the toolkit ends here,
+// and the library stays inert, as outside a user app. Nothing is installed
+// before the toolkit's last call, so nothing is left half done.
+bool isUserAppOrFalse() {
+    try {
+        return isUserApp();
+    } catch (...) {
+        return false;
+    }
+}
+
 __attribute__((constructor)) void loadTovalin() {
-    if (!isUserApp()) return;
+    if (!isUserAppOrFalse()) return;
 
     const Installation window[] = {
         {"becomeKeyWindow", implementation(becomeKeyWindow), &previousBecomeKeyWindow, nullptr},

@@ -30,10 +30,12 @@ void scrollViewWillBeginDragging(id self, SEL sel) {
     send<void>(self, selector<"startTovalin">());
 }
 
+// The previous implementation runs twice: once for the test, once more for
+// the answer handed back.
 Bool scrollViewWillEndDragging(id self, SEL sel, Bool decelerate) {
-    Bool answer = callPrevious<Bool>(previousWillEndDragging, self, sel, decelerate);
-    if (!(answer & 1) && !(decelerate & 1)) send<void>(self, selector<"stopTovalin">());
-    return answer;
+    Bool first = callPrevious<Bool>(previousWillEndDragging, self, sel, decelerate);
+    if (!(first & 1) && !(decelerate & 1)) send<void>(self, selector<"stopTovalin">());
+    return callPrevious<Bool>(previousWillEndDragging, self, sel, decelerate);
 }
 
 void handleTaps(id self, SEL, id) { send<void>(self, selector<"stopTovalin">()); }

@@ -146,7 +146,7 @@ TEST_F(Loaded, TheToolkitsOwnMethodsStillRunUnderTheReplacements) {
     EXPECT_EQ(hk::count("becomeKeyWindow", scene->window), 1u);
     EXPECT_EQ(hk::count("didMoveToWindow", scene->list), 1u);
     EXPECT_EQ(hk::count("_scrollViewWillBeginDragging", scene->list), 1u);
-    EXPECT_EQ(hk::count("_scrollViewWillEndDraggingWithDeceleration:", scene->list), 1u);
+    EXPECT_EQ(hk::count("_scrollViewWillEndDraggingWithDeceleration:", scene->list), 2u);
 
     // A plain view keeps the toolkit's didMoveToWindow: no tap recognizer.
     hk::Ref plain = hk::newView({{0, 0}, {10, 10}});

@@ -48,6 +48,8 @@ void relaunchAsUserApp(int argc, char** argv, const std::string& executablePath)
 
 // Instances of the toolkit's classes (and their subclasses) alive now.
 long liveObjects();
+// Whether `object` is one of them: false once it has been deallocated.
+bool isLive(id object);
 unsigned long retainCount(id object);
 id retain(id object);
 void release(id object);
@@ -115,6 +117,16 @@ void turn();
 void runFor(double seconds);
 // Timers scheduled and not yet invalidated (a fired one-shot timer is invalid).
 std::size_t validTimers();
+struct TimerInfo {
+    id timer;
+    id target;
+    std::string action;
+    double interval;  // seconds
+    bool repeats;
+    double fireAt;    // when it fires next, on the clock of now()
+};
+// Those timers, in the order they were scheduled.
+std::vector<TimerInfo> timers();
 // Called after every turn of runFor (the demo redraws from here).
 void onTurn(std::function<void()> observer);
 
