@@ -174,6 +174,7 @@ using namespace detail;
 
 void setClock(Clock clock) { clockMode = clock; }
 double now() { return static_cast<double>(clockNow) / 1e9; }
+std::int64_t nowNanoseconds() { return clockNow; }
 
 void turn() { drainPool(); }
 

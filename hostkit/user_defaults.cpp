@@ -131,4 +131,10 @@ void setDefaultsBool(const std::string& key, bool value) {
     send<void>(detail::shared, "setBool:forKey:", BOOL{value}, string(key));
 }
 
+void forgetDefaults() {
+    detail::DefaultsState& defaults = detail::stateOf<detail::DefaultsState>(detail::shared);
+    plist_free(defaults.settings);
+    defaults.settings = nullptr;
+}
+
 }  // namespace hk

@@ -108,6 +108,7 @@ std::vector<id> items(id nsArray);   // the list's elements, in order
 enum class Clock { Virtual, RealTime };
 void setClock(Clock clock);
 double now();  // seconds since start
+std::int64_t nowNanoseconds();  // the same, exactly
 
 // Ends the current run-loop turn: drains the autorelease pool.
 void turn();
@@ -285,5 +286,8 @@ const std::vector<std::string>& libraryCalls();
 std::string defaultsPath();  // $HOME/Library/Preferences/<bundleId>.plist
 bool defaultsBool(const std::string& key);
 void setDefaultsBool(const std::string& key, bool value);
+// Drops what the standard user defaults hold in memory: the next read comes
+// from the file, as in a new process of the same app.
+void forgetDefaults();
 
 }  // namespace hk
