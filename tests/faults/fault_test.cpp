@@ -254,7 +254,8 @@ IMP implementationOf(const char* cls, const char* method) {
     return class_getMethodImplementation(objc_getClass(cls), sel_registerName(method));
 }
 
-// Without TOVALIN_FAULT: loads the library and prints the initializer's calls.
+// Without TOVALIN_FAULT: loads the library and prints the initializer's
+// calls, one "call <selector>" a line.
 // With TOVALIN_FAULT="<selector> <earlier calls>": loads it with that call
 // failing; exits 0 when the load came back (the dynamic loader cannot pass an
 // exception on: the initializer ends it), nothing was installed and nothing
@@ -265,7 +266,7 @@ HARNESS_SCENARIO(loadWithAFault) {
         hk::recordLibraryCalls(true);
         harness::loadLibrary();
         hk::recordLibraryCalls(false);
-        for (const std::string& call : hk::libraryCalls()) std::printf("%s\n", call.c_str());
+        for (const std::string& call : hk::libraryCalls()) std::printf("call %s\n", call.c_str());
         return 0;
     }
     std::istringstream words(fault);
@@ -300,7 +301,7 @@ TEST(FaultInTheInitializer, EndsThereAndLeavesTheProcessUntouched) {
     std::vector<std::string> calls;
     std::istringstream lines(record.output);
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty()) calls.push_back(line);
+        if (line.rfind("call ", 0) == 0) calls.push_back(line.substr(5));
     }
     ASSERT_FALSE(calls.empty()) << "the initializer makes no call";
 
