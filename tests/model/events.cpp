@@ -230,6 +230,26 @@ Sequence sequenceOf(std::uint64_t seed) {
     Sequence s{shape(r), {}};
     Model m(s.shape, false, 0);
     const Reached before = reached;  // what is reached counts when played, not here
+    if (s.shape.key >= 0 && r.chance(30)) {
+        // A third of the sequences first set the countdown through the menu,
+        // so that many reach its end.
+        const int key = s.shape.key;
+        Event press{EventKind::LongPress};
+        press.window = key;
+        Event minutes{EventKind::Pick};
+        minutes.window = key;
+        minutes.action = 1;
+        Event typing{EventKind::Type};
+        typing.window = key;
+        typing.text = r.chance(70) ? "1" : "2";
+        Event ok{EventKind::Pick};
+        ok.window = key;
+        Event dismiss = ok;
+        for (const Event& e : {press, minutes, typing, ok, dismiss}) {
+            s.events.push_back(e);
+            apply(m, normalized(e, m));
+        }
+    }
     for (int n = 5 + r.below(36); n > 0; --n) {
         s.events.push_back(event(r, m));
         apply(m, normalized(s.events.back(), m));

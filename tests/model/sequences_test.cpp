@@ -93,6 +93,8 @@ Outcome play(const Sequence& s, bool verbose) {
             }
             if (!differences.empty()) return {differences, i + 1};
         }
+        const std::string recognizers = world->compareRecognizers();
+        if (!recognizers.empty()) return {recognizers, s.events.size()};
         world.reset();
     } catch (const std::exception& error) {
         world.reset();

@@ -287,4 +287,23 @@ std::string World::compare(const Model& m) {
     return differences;
 }
 
+std::string World::compareRecognizers() {
+    std::string differences;
+    auto expect = [&](id view, const char* cls, const char* action, unsigned long taps,
+                      unsigned long touches, bool cancels) {
+        for (id recognizer : hk::gestureRecognizers(view)) {
+            const hk::RecognizerInfo r = hk::describeRecognizer(recognizer);
+            if (r.className != cls || r.target != view || r.action != action || r.tapsRequired != taps ||
+                r.touchesRequired != touches || r.cancelsTouchesInView != cancels) {
+                differences += std::string("a recognizer is not the ") + cls + " the library adds\n";
+            }
+        }
+    };
+    for (id view : views_) expect(view, "UITapGestureRecognizer", "handleTaps:", 1, 1, false);
+    for (id window : windows_) {
+        expect(window, "UILongPressGestureRecognizer", "handleMenuLongPress:", 1, 2, true);
+    }
+    return differences;
+}
+
 }  // namespace model

@@ -28,6 +28,8 @@ public:
     // differs afterwards ("" when nothing does).
     std::string play(const Event& event, Model& m);
     std::string compare(const Model& m);
+    // Every recognizer the library added, with its settings.
+    std::string compareRecognizers();
 
 private:
     void tally(const Event* event, std::string& differences);
