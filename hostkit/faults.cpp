@@ -23,8 +23,8 @@ namespace {
 
 struct Faults {
     std::unordered_set<std::string> implemented;
-    std::string failing;       // the selector that is to fail, or ""
-    std::size_t toSkip = 0;    // calls of it that still work first
+    std::string failing;     // the selector that is to fail, or ""
+    std::size_t toSkip = 0;  // calls of it that still work first
     bool recording = false;
     std::vector<std::string> recorded;
 };

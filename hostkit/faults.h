@@ -37,11 +37,11 @@ IMP method() {
 
 // A C-variadic method cannot be passed through: it calls this first itself.
 #define HK_ENTER_VARIADIC_METHOD(function, selector)                                       \
-    do {                                                                                \
-        if (::hk::detail::watchingCalls) {                                              \
-            ::hk::detail::enterMethod(                                                  \
+    do {                                                                                   \
+        if (::hk::detail::watchingCalls) {                                                 \
+            ::hk::detail::enterMethod(                                                     \
                 reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(&function)), selector); \
-        }                                                                               \
+        }                                                                                  \
     } while (0)
 
 // Every selector hostkit implements, noted as its classes are defined.

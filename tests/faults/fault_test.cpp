@@ -46,7 +46,8 @@ void resetLibrary() {
 // What a path starts from: a key window showing a long list with a second,
 // smaller list inside it, and whatever the path prepares on top.
 struct World {
-    World() : scene(hk::Size{390, 100000}), side(hk::newScrollView({{0, 0}, {390, 200}}, {390, 900})) {
+    World()
+        : scene(hk::Size{390, 100000}), side(hk::newScrollView({{0, 0}, {390, 200}}, {390, 900})) {
         hk::addSubview(scene.list, side);
         hk::turn();
     }
@@ -101,9 +102,9 @@ void expectCoherent() {
         const char* action;
         bool repeats;
     };
-    for (const Slot& slot : {Slot{"timer", *lib().timer, "autoScroll", true},
-                             Slot{"autoDisableTimer", *lib().autoDisableTimer,
-                                  "autoDisableScrolling", false}}) {
+    for (const Slot& slot :
+         {Slot{"timer", *lib().timer, "autoScroll", true},
+          Slot{"autoDisableTimer", *lib().autoDisableTimer, "autoDisableScrolling", false}}) {
         if (!slot.timer) continue;
         ASSERT_TRUE(hk::isLive(slot.timer)) << slot.name << " holds a released timer";
         const hk::TimerInfo* found = nullptr;
@@ -182,58 +183,60 @@ void nothing(World&) {}
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FaultAtEveryCall,
-    testing::Values(
-        PathCase{"tick", [](World& w) { w.startScrolling(w.scene.list); },
-                 [](World&) { hk::runFor(0.01); }},
-        PathCase{"tickAtTheEnd",
-                 [](World& w) {
-                     hk::setContentSize(w.scene.list, {390, 900});
-                     hk::setContentOffset(w.scene.list, {0, 56});
-                     w.startScrolling(w.scene.list);
-                 },
-                 [](World&) { hk::runFor(0.01); }},
-        PathCase{"start",
-                 [](World& w) {
-                     *lib().autoDisableMinutes = 1;
-                     w.startScrolling(w.side);
-                 },
-                 [](World& w) { hk::send<void>(w.scene.list, "startTovalin"); }},
-        PathCase{"stop", [](World& w) { w.startScrolling(w.scene.list); },
-                 [](World& w) { hk::send<void>(w.side, "stopTovalin"); }},
-        PathCase{"tap", [](World& w) { w.startScrolling(w.scene.list); },
-                 [](World& w) { hk::tap(w.side); }},
-        PathCase{"dragBegins",
-                 [](World& w) {
-                     *lib().autoDisableMinutes = 1;
-                     w.startScrolling(w.side);
-                 },
-                 [](World& w) { hk::beginDrag(w.scene.list, {0, -900}); }},
-        PathCase{"dragEnds", [](World& w) { w.startScrolling(w.scene.list); },
-                 [](World& w) { hk::endDrag(w.scene.list, 0); }},
-        PathCase{"windowChange", nothing, [](World& w) { hk::removeFromSuperview(w.side); }},
-        PathCase{"becomingKey", [](World& w) { w.second = hk::openWindow(); },
-                 [](World& w) { hk::makeKey(w.second); }},
-        PathCase{"menu", nothing, [](World& w) { hk::longPress(w.scene.window); }},
-        PathCase{"menuMinutes", [](World& w) { w.openMenu(); },
-                 [](World& w) { hk::pick(w.menu, 1); }},
-        PathCase{"menuSwitch", [](World& w) { w.openMenu(); },
-                 [](World& w) { hk::pick(w.menu, 2); }},
-        PathCase{"dialogOk",
-                 [](World& w) {
-                     *lib().autoDisableMinutes = 1;
-                     w.startScrolling(w.scene.list);
-                     w.openDialog();
-                     hk::type(w.dialog, 0, "30");
-                 },
-                 [](World& w) { hk::pick(w.dialog, 0); }},
-        // The countdown falls due with the last tick before it.
-        PathCase{"expiry",
-                 [](World& w) {
-                     *lib().autoDisableMinutes = 1;
-                     w.startScrolling(w.scene.list);
-                     hk::runFor(59.99);
-                 },
-                 [](World&) { hk::runFor(0.01); }}),
+    testing::Values(PathCase{"tick", [](World& w) { w.startScrolling(w.scene.list); },
+                             [](World&) { hk::runFor(0.01); }},
+                    PathCase{"tickAtTheEnd",
+                             [](World& w) {
+                                 hk::setContentSize(w.scene.list, {390, 900});
+                                 hk::setContentOffset(w.scene.list, {0, 56});
+                                 w.startScrolling(w.scene.list);
+                             },
+                             [](World&) { hk::runFor(0.01); }},
+                    PathCase{"start",
+                             [](World& w) {
+                                 *lib().autoDisableMinutes = 1;
+                                 w.startScrolling(w.side);
+                             },
+                             [](World& w) { hk::send<void>(w.scene.list, "startTovalin"); }},
+                    PathCase{"stop", [](World& w) { w.startScrolling(w.scene.list); },
+                             [](World& w) { hk::send<void>(w.side, "stopTovalin"); }},
+                    PathCase{"tap", [](World& w) { w.startScrolling(w.scene.list); },
+                             [](World& w) { hk::tap(w.side); }},
+                    PathCase{"dragBegins",
+                             [](World& w) {
+                                 *lib().autoDisableMinutes = 1;
+                                 w.startScrolling(w.side);
+                             },
+                             [](World& w) {
+                                 hk::beginDrag(w.scene.list, {0, -900});
+                             }},
+                    PathCase{"dragEnds", [](World& w) { w.startScrolling(w.scene.list); },
+                             [](World& w) { hk::endDrag(w.scene.list, 0); }},
+                    PathCase{"windowChange", nothing,
+                             [](World& w) { hk::removeFromSuperview(w.side); }},
+                    PathCase{"becomingKey", [](World& w) { w.second = hk::openWindow(); },
+                             [](World& w) { hk::makeKey(w.second); }},
+                    PathCase{"menu", nothing, [](World& w) { hk::longPress(w.scene.window); }},
+                    PathCase{"menuMinutes", [](World& w) { w.openMenu(); },
+                             [](World& w) { hk::pick(w.menu, 1); }},
+                    PathCase{"menuSwitch", [](World& w) { w.openMenu(); },
+                             [](World& w) { hk::pick(w.menu, 2); }},
+                    PathCase{"dialogOk",
+                             [](World& w) {
+                                 *lib().autoDisableMinutes = 1;
+                                 w.startScrolling(w.scene.list);
+                                 w.openDialog();
+                                 hk::type(w.dialog, 0, "30");
+                             },
+                             [](World& w) { hk::pick(w.dialog, 0); }},
+                    // The countdown falls due with the last tick before it.
+                    PathCase{"expiry",
+                             [](World& w) {
+                                 *lib().autoDisableMinutes = 1;
+                                 w.startScrolling(w.scene.list);
+                                 hk::runFor(59.99);
+                             },
+                             [](World&) { hk::runFor(0.01); }}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 // ---- the initializer, in a process of its own for each fault ------------------
@@ -286,11 +289,12 @@ HARNESS_SCENARIO(loadWithAFault) {
         installed += implementationOf(replacedMethods[i][0], replacedMethods[i][1]) != before[i];
     }
     for (auto& row : addedMethods) {
-        installed += class_getInstanceMethod(objc_getClass(row[0]), sel_registerName(row[1])) != nullptr;
+        installed +=
+            class_getInstanceMethod(objc_getClass(row[0]), sel_registerName(row[1])) != nullptr;
     }
     const long kept = hk::liveObjects() - baseline;
-    std::printf("loaded; failure still pending %d, installed %d, kept %ld\n",
-                hk::failurePending(), installed, kept);
+    std::printf("loaded; failure still pending %d, installed %d, kept %ld\n", hk::failurePending(),
+                installed, kept);
     return !hk::failurePending() && installed == 0 && kept == 0 ? 0 : 1;
 }
 
@@ -313,8 +317,8 @@ TEST(FaultInTheInitializer, EndsThereAndLeavesTheProcessUntouched) {
         const harness::ChildResult child =
             harness::runChild(harness::appExecutablePath(), "loadWithAFault",
                               {{"TOVALIN_FAULT", call + " " + std::to_string(occurrence)}});
-        EXPECT_EQ(child.status, 0) << "the initializer's call " << occurrence + 1 << " of "
-                                   << call << ": " << child.output;
+        EXPECT_EQ(child.status, 0) << "the initializer's call " << occurrence + 1 << " of " << call
+                                   << ": " << child.output;
         ++injected;
     }
     std::printf("initializer: %d faults injected along %zu calls\n", injected, calls.size());

@@ -28,7 +28,8 @@ int32_t minutesFor(const std::string& typed) {
 }
 
 std::string confirmationFor(int32_t minutes) {
-    return minutes != 0 ? "自动停止定时设置为 " + std::to_string(minutes) + " 分钟" : "自动停止定时已禁用";
+    return minutes != 0 ? "自动停止定时设置为 " + std::to_string(minutes) + " 分钟"
+                        : "自动停止定时已禁用";
 }
 
 struct Stage {
@@ -78,16 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fail("the confirmation is not the one alert on the screen");
     }
     const hk::AlertInfo info = hk::describeAlert(confirmation);
-    if (info.title != "定时已更新" || info.message != confirmationFor(expected) || info.actions.size() != 1 ||
-        info.actions[0].title != "好的" || info.actions[0].style != 0 || info.actions[0].hasHandler ||
-        !info.fields.empty()) {
-        fuzz::fail("the confirmation reads \"%s\" / \"%s\"", info.title.c_str(), info.message.c_str());
+    if (info.title != "定时已更新" || info.message != confirmationFor(expected) ||
+        info.actions.size() != 1 || info.actions[0].title != "好的" || info.actions[0].style != 0 ||
+        info.actions[0].hasHandler || !info.fields.empty()) {
+        fuzz::fail("the confirmation reads \"%s\" / \"%s\"", info.title.c_str(),
+                   info.message.c_str());
     }
     hk::pick(confirmation, 0);
 
     hk::send<void>(stage->scene.list, "stopTovalin");
     hk::setContentOffset(stage->scene.list, {0, 0});
     hk::turn();
-    if (hk::liveObjects() != before) fuzz::fail("%ld objects left alive", hk::liveObjects() - before);
+    if (hk::liveObjects() != before) {
+        fuzz::fail("%ld objects left alive", hk::liveObjects() - before);
+    }
     return 0;
 }

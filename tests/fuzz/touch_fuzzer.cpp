@@ -102,7 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!(answer & 1) && !(decelerate & 1)) expected.scrolling = -1;
         } else if (kind == 2) {
             hk::runFor(0.01);
-            if (expected.scrolling >= 0) expected.y[expected.scrolling] += expected.down ? 0.5 : -0.5;
+            if (expected.scrolling >= 0) {
+                expected.y[expected.scrolling] += expected.down ? 0.5 : -0.5;
+            }
         } else {
             current = 1 - current;
         }
@@ -116,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (scrolling && *lib.verticalDown != expected.down) fuzz::fail("verticalDown differs");
         for (int v = 0; v < 2; ++v) {
             if (hk::contentOffset(views[v]).y != expected.y[v]) {
-                fuzz::fail("view %d at %.17g, the rules say %.17g", v, hk::contentOffset(views[v]).y,
-                           expected.y[v]);
+                fuzz::fail("view %d at %.17g, the rules say %.17g", v,
+                           hk::contentOffset(views[v]).y, expected.y[v]);
             }
             if (ran.began[v] != expected.began[v] || ran.ended[v] != expected.ended[v]) {
                 fuzz::fail("the toolkit's own drag methods ran other times than the rules say");
@@ -127,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     hk::send<void>(views[0], "stopTovalin");
     hk::turn();
-    if (hk::liveObjects() != before) fuzz::fail("%ld objects left alive", hk::liveObjects() - before);
+    if (hk::liveObjects() != before) {
+        fuzz::fail("%ld objects left alive", hk::liveObjects() - before);
+    }
     return 0;
 }

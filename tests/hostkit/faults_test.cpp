@@ -44,26 +44,26 @@ TEST_P(Fault, HitsTheLibrarysNextCallOnceAndLeavesLaterCallsWorking) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Fault,
-    testing::Values(
-        CallCase{"InstanceMethod", "intValue",
-                 [] { libraryCall<int>(hk::string("12"), "intValue"); }},
-        CallCase{"ClassMethod", "stringWithUTF8String:",
-                 [] { libraryCall<id>(stringClass(), "stringWithUTF8String:", "x"); }},
-        CallCase{"VariadicMethod", "stringWithFormat:",
-                 [] {
-                     SEL selector = sel_registerName("stringWithFormat:");
-                     auto format = reinterpret_cast<id (*)(id, SEL, id, ...)>(
-                         reinterpret_cast<void (*)()>(objc_msg_lookup(stringClass(), selector)));
-                     format(stringClass(), selector, hk::string("%d"), 7);
-                 }},
-        CallCase{"KeptImplementation", "intValue",
-                 [] {
-                     // What a replacement keeps as the previous implementation.
-                     IMP kept = class_getMethodImplementation(objc_getClass("NSString"),
-                                                              sel_registerName("intValue"));
-                     reinterpret_cast<int (*)(id, SEL)>(reinterpret_cast<void (*)()>(kept))(
-                         hk::string("12"), sel_registerName("intValue"));
-                 }}),
+    testing::Values(CallCase{"InstanceMethod", "intValue",
+                             [] { libraryCall<int>(hk::string("12"), "intValue"); }},
+                    CallCase{"ClassMethod", "stringWithUTF8String:",
+                             [] { libraryCall<id>(stringClass(), "stringWithUTF8String:", "x"); }},
+                    CallCase{"VariadicMethod", "stringWithFormat:",
+                             [] {
+                                 SEL selector = sel_registerName("stringWithFormat:");
+                                 auto format = reinterpret_cast<id (*)(id, SEL, id, ...)>(
+                                     reinterpret_cast<void (*)()>(
+                                         objc_msg_lookup(stringClass(), selector)));
+                                 format(stringClass(), selector, hk::string("%d"), 7);
+                             }},
+                    CallCase{"KeptImplementation", "intValue",
+                             [] {
+                                 // What a replacement keeps as the previous implementation.
+                                 IMP kept = class_getMethodImplementation(
+                                     objc_getClass("NSString"), sel_registerName("intValue"));
+                                 reinterpret_cast<int (*)(id, SEL)>(reinterpret_cast<void (*)()>(
+                                     kept))(hk::string("12"), sel_registerName("intValue"));
+                             }}),
     [](const testing::TestParamInfo<CallCase>& info) { return info.param.name; });
 
 TEST(Faults, NeverHitHostkitsOwnMessagesNorTheTests) {

@@ -44,7 +44,10 @@ double component(Random& r) {
 
 Point velocity(Random& r) {
     const int kind = r.below(10);
-    if (kind < 5) return {std::round(r.uniform(-120, 120)), (r.chance(50) ? -1 : 1) * std::round(r.uniform(150, 3000))};
+    if (kind < 5) {
+        return {std::round(r.uniform(-120, 120)),
+                (r.chance(50) ? -1 : 1) * std::round(r.uniform(150, 3000))};
+    }
     if (kind == 5) {
         const double a = component(r);
         return {a, r.chance(50) ? a : -a};  // a tie
@@ -103,25 +106,30 @@ Shape shape(Random& r) {
     const int views = 1 + r.below(4);
     for (int v = 0; v < views; ++v) {
         const Size f = frame(r);
-        s.views.push_back(ViewShape{r.chance(15) ? -1 : r.below(windows), f, {390, height(r, f.height)}, offset(r)});
+        s.views.push_back(ViewShape{
+            r.chance(15) ? -1 : r.below(windows), f, {390, height(r, f.height)}, offset(r)});
     }
     return s;
 }
 
-const char* const texts[] = {"",    "0",  "1",   "1",     "2",          "3",           " 1",
-                             "15",  "180", "181", "999",  "-5",         "+2",          "\t\n 2x",
-                             "abc", "1e3", "٣",  "  -0", "99999999999", "-99999999999", "2147483648"};
+const char* const texts[] = {
+    "",          "0",  "1",  "1",       "2",   "3",   " 1", "15",   "180",         "181",
+    "999",       "-5", "+2", "\t\n 2x", "abc", "1e3", "٣",  "  -0", "99999999999", "-99999999999",
+    "2147483648"};
 
 std::string typedText(Random& r) {
     if (r.chance(80)) return texts[r.below(sizeof texts / sizeof texts[0])];
     std::string text;
-    for (int i = r.below(6); i > 0; --i) text += static_cast<char>(r.chance(70) ? '0' + r.below(10) : 32 + r.below(95));
+    for (int i = r.below(6); i > 0; --i) {
+        text += static_cast<char>(r.chance(70) ? '0' + r.below(10) : 32 + r.below(95));
+    }
     return text;
 }
 
 std::int64_t duration(Random& r, const Model& m) {
     std::int64_t d = 0;
-    const std::int64_t longest = m.tick ? longestWhileTicking : std::numeric_limits<std::int64_t>::max();
+    const std::int64_t longest =
+        m.tick ? longestWhileTicking : std::numeric_limits<std::int64_t>::max();
     if (m.countdown && r.chance(40)) {
         // Up to the countdown, a millisecond before it or after it.
         d = m.countdown->fireAt - m.now + (r.below(3) - 1) * 1'000'000;
@@ -158,11 +166,19 @@ Event event(Random& r, const Model& m) {
         int weight;
     };
     const Weighted weights[] = {
-        {EventKind::BeginDrag, 14},  {EventKind::EndDrag, 10},  {EventKind::Tap, 6},
-        {EventKind::Advance, 22},    {EventKind::ContentSize, 4}, {EventKind::Frame, 3},
-        {EventKind::MakeKey, 4},     {EventKind::ForceKey, 2},  {EventKind::Move, 4},
-        {EventKind::LongPress, 8},   {EventKind::Pick, withAlerts.empty() ? 0 : 16},
-        {EventKind::Type, withFields.empty() ? 0 : 20}, {EventKind::Relaunch, 1},
+        {EventKind::BeginDrag, 14},
+        {EventKind::EndDrag, 10},
+        {EventKind::Tap, 6},
+        {EventKind::Advance, 22},
+        {EventKind::ContentSize, 4},
+        {EventKind::Frame, 3},
+        {EventKind::MakeKey, 4},
+        {EventKind::ForceKey, 2},
+        {EventKind::Move, 4},
+        {EventKind::LongPress, 8},
+        {EventKind::Pick, withAlerts.empty() ? 0 : 16},
+        {EventKind::Type, withFields.empty() ? 0 : 20},
+        {EventKind::Relaunch, 1},
     };
     int total = 0;
     for (const Weighted& w : weights) total += w.weight;
@@ -267,8 +283,9 @@ std::string describe(const Shape& s) {
     char line[256];
     for (std::size_t v = 0; v < s.views.size(); ++v) {
         const ViewShape& view = s.views[v];
-        std::snprintf(line, sizeof line, " view %zu in %d frame %.17g×%.17g content %.17g offset (%.17g, %.17g);",
-                      v, view.window, view.frame.width, view.frame.height, view.content.height,
+        std::snprintf(line, sizeof line,
+                      " view %zu in %d frame %.17g×%.17g content %.17g offset (%.17g, %.17g);", v,
+                      view.window, view.frame.width, view.frame.height, view.content.height,
                       view.offset.x, view.offset.y);
         out += line;
     }
@@ -279,24 +296,30 @@ std::string describe(const Event& e) {
     char line[512];
     switch (e.kind) {
         case EventKind::BeginDrag:
-            std::snprintf(line, sizeof line, "begin a drag on view %d, velocity (%.17g, %.17g)", e.view,
-                          e.velocity.x, e.velocity.y);
+            std::snprintf(line, sizeof line, "begin a drag on view %d, velocity (%.17g, %.17g)",
+                          e.view, e.velocity.x, e.velocity.y);
             break;
         case EventKind::EndDrag:
-            std::snprintf(line, sizeof line, "end the drag on view %d, previous answer %d, decelerate %d",
-                          e.view, e.answer, e.decelerate);
+            std::snprintf(line, sizeof line,
+                          "end the drag on view %d, previous answer %d, decelerate %d", e.view,
+                          e.answer, e.decelerate);
             break;
         case EventKind::Tap: std::snprintf(line, sizeof line, "tap view %d", e.view); break;
         case EventKind::Advance:
-            std::snprintf(line, sizeof line, "advance the clock %lld ns", static_cast<long long>(e.nanoseconds));
+            std::snprintf(line, sizeof line, "advance the clock %lld ns",
+                          static_cast<long long>(e.nanoseconds));
             break;
         case EventKind::ContentSize:
-            std::snprintf(line, sizeof line, "content height of view %d to %.17g", e.view, e.size.height);
+            std::snprintf(line, sizeof line, "content height of view %d to %.17g", e.view,
+                          e.size.height);
             break;
         case EventKind::Frame:
-            std::snprintf(line, sizeof line, "frame of view %d to %.17g×%.17g", e.view, e.size.width, e.size.height);
+            std::snprintf(line, sizeof line, "frame of view %d to %.17g×%.17g", e.view,
+                          e.size.width, e.size.height);
             break;
-        case EventKind::MakeKey: std::snprintf(line, sizeof line, "make window %d key", e.window); break;
+        case EventKind::MakeKey:
+            std::snprintf(line, sizeof line, "make window %d key", e.window);
+            break;
         case EventKind::ForceKey:
             std::snprintf(line, sizeof line, "set window %d's key flag to %d", e.window, e.key);
             break;
@@ -304,15 +327,17 @@ std::string describe(const Event& e) {
             std::snprintf(line, sizeof line, "move view %d to window %d", e.view, e.window);
             break;
         case EventKind::LongPress:
-            std::snprintf(line, sizeof line, "long press on window %d with %lu fingers, %d changes", e.window,
-                          e.touches, e.changes);
+            std::snprintf(line, sizeof line, "long press on window %d with %lu fingers, %d changes",
+                          e.window, e.touches, e.changes);
             break;
         case EventKind::Pick:
-            std::snprintf(line, sizeof line, "pick action %zu of the alert %zu below the top of window %d",
-                          e.action, e.depth, e.window);
+            std::snprintf(line, sizeof line,
+                          "pick action %zu of the alert %zu below the top of window %d", e.action,
+                          e.depth, e.window);
             break;
         case EventKind::Type:
-            std::snprintf(line, sizeof line, "type \"%s\" into the alert %zu below the top of window %d",
+            std::snprintf(line, sizeof line,
+                          "type \"%s\" into the alert %zu below the top of window %d",
                           e.text.c_str(), e.depth, e.window);
             break;
         case EventKind::Relaunch: return "relaunch; " + describe(e.shape);

@@ -21,7 +21,9 @@ Reached reached;
 
 std::int32_t leadingNumber(const std::string& text) {
     std::size_t i = 0;
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
     while (i < text.size() && space(text[i])) ++i;
     bool minus = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
@@ -31,8 +33,12 @@ std::int32_t leadingNumber(const std::string& text) {
         if (value > 3'000'000'000LL) value = 3'000'000'000LL;  // past either limit
     }
     if (minus) value = -value;
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
     return static_cast<std::int32_t>(value);
 }
 
@@ -171,7 +177,9 @@ void Model::advance(std::int64_t nanoseconds) {
         }
         if (!due) break;
         now = std::max(now, due->fireAt);
-        if (tick && countdown && tick->fireAt == countdown->fireAt) ++reached.tickAndCountdownTogether;
+        if (tick && countdown && tick->fireAt == countdown->fireAt) {
+            ++reached.tickAndCountdownTogether;
+        }
         if (tick && due == &*tick) {
             step(due->target);
             if (tick) tick->fireAt += tick->interval;

@@ -73,7 +73,7 @@ struct Window {
 };
 
 struct Timer {
-    int target;  // scroll view
+    int target;             // scroll view
     std::int64_t interval;  // nanoseconds
     std::int64_t fireAt;
     std::uint64_t order;  // of scheduling, for ties

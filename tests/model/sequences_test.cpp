@@ -113,7 +113,8 @@ std::vector<Event> shrink(const Sequence& failing, std::size_t afterEvents) {
         ++plays;
         return !play({failing.shape, candidate}, false).differences.empty();
     };
-    for (std::size_t chunk = std::max<std::size_t>(events.size() / 2, 1); chunk >= 1 && plays < shrinkingBudget;) {
+    for (std::size_t chunk = std::max<std::size_t>(events.size() / 2, 1);
+         chunk >= 1 && plays < shrinkingBudget;) {
         bool removed = false;
         for (std::size_t start = 0; start < events.size() && plays < shrinkingBudget;) {
             std::vector<Event> candidate = events;
@@ -186,8 +187,8 @@ void reportFailure(std::uint64_t seed, const Sequence& s, const Outcome& outcome
     for (std::size_t i = 0; i < shortest.size(); ++i) {
         events += "  " + std::to_string(i + 1) + ". " + describe(shortest[i]) + "\n";
     }
-    ADD_FAILURE() << "sequence " << seed << " differs from the model after event " << outcome.afterEvents
-                  << ":\n"
+    ADD_FAILURE() << "sequence " << seed << " differs from the model after event "
+                  << outcome.afterEvents << ":\n"
                   << outcome.differences << "shrunk to " << shortest.size() << " events, from "
                   << describe(s.shape) << ":\n"
                   << events << "which give:\n"
@@ -227,16 +228,18 @@ TEST_P(RandomSequences, AgreeWithTheModelAfterEveryEvent) {
         events += s.events.size();
     }
     std::printf("shard %d: %llu sequences, %llu events, all as the model says\n", GetParam(),
-                static_cast<unsigned long long>(sequences), static_cast<unsigned long long>(events));
+                static_cast<unsigned long long>(sequences),
+                static_cast<unsigned long long>(events));
     const Reached& r = reached;
-    std::printf("reached: %ld ticks, %ld starts, %ld stops at the bottom, %ld at the top, %ld on release, "
-                "%ld on tap; %ld drags while disabled, %ld not vertical; %ld expiries, %ld while "
-                "scrolling, %ld with a tick due at the same instant; %ld menus, actions %ld/%ld/%ld/%ld; "
-                "%ld minutes accepted; %ld relaunches with the flag set\n",
-                r.ticks, r.starts, r.stopsAtTheBottom, r.stopsAtTheTop, r.stopsOnRelease, r.stopsOnTap,
-                r.dragsWhileDisabled, r.dragsNotVertical, r.expiries, r.expiriesWhileScrolling,
-                r.tickAndCountdownTogether, r.menus, r.menuActions[0], r.menuActions[1], r.menuActions[2],
-                r.menuActions[3], r.minutesAccepted, r.relaunchesDisabled);
+    std::printf(
+        "reached: %ld ticks, %ld starts, %ld stops at the bottom, %ld at the top, %ld on release, "
+        "%ld on tap; %ld drags while disabled, %ld not vertical; %ld expiries, %ld while "
+        "scrolling, %ld with a tick due at the same instant; %ld menus, actions %ld/%ld/%ld/%ld; "
+        "%ld minutes accepted; %ld relaunches with the flag set\n",
+        r.ticks, r.starts, r.stopsAtTheBottom, r.stopsAtTheTop, r.stopsOnRelease, r.stopsOnTap,
+        r.dragsWhileDisabled, r.dragsNotVertical, r.expiries, r.expiriesWhileScrolling,
+        r.tickAndCountdownTogether, r.menus, r.menuActions[0], r.menuActions[1], r.menuActions[2],
+        r.menuActions[3], r.minutesAccepted, r.relaunchesDisabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomSequences, testing::Range(0, shards));
@@ -255,8 +258,9 @@ TEST_P(LeadingNumber, ReadsTheWayTheToolkitDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumber,
-                         testing::Values(NumberCase{"", 0}, NumberCase{" \t\n12", 12}, NumberCase{"+7x", 7},
-                                         NumberCase{"-5", -5}, NumberCase{"abc", 0}, NumberCase{"- 3", 0},
+                         testing::Values(NumberCase{"", 0}, NumberCase{" \t\n12", 12},
+                                         NumberCase{"+7x", 7}, NumberCase{"-5", -5},
+                                         NumberCase{"abc", 0}, NumberCase{"- 3", 0},
                                          NumberCase{"2147483647", INT32_MAX},
                                          NumberCase{"2147483648", INT32_MAX},
                                          NumberCase{"-2147483648", INT32_MIN},
@@ -273,13 +277,17 @@ TEST_P(NearestSingle, KeepsTwentyFourBitsWithTiesToEven) {
     EXPECT_EQ(nearestSingle(GetParam().value), GetParam().nearest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, NearestSingle,
-    testing::Values(SingleCase{1.0, 1.0}, SingleCase{1 + 0x1p-24, 1.0}, SingleCase{1 + 0x1p-23 + 0x1p-24, 1 + 0x1p-22},
-                    SingleCase{1 + 0x1p-24 + 0x1p-40, 1 + 0x1p-23}, SingleCase{-(1 + 0x1p-24), -1.0},
-                    SingleCase{1000.00005, 1000.0000610351562}, SingleCase{0x1.fffffep127, 0x1.fffffep127},
-                    SingleCase{0x1.ffffffp127, HUGE_VAL}, SingleCase{0x1.fffffefffffffp127, 0x1.fffffep127},
-                    SingleCase{1e300, HUGE_VAL}, SingleCase{-1e300, -HUGE_VAL}, SingleCase{0x1p-150, 0.0},
-                    SingleCase{0x1.8p-149, 0x1p-148}));
+INSTANTIATE_TEST_SUITE_P(Values, NearestSingle,
+                         testing::Values(SingleCase{1.0, 1.0}, SingleCase{1 + 0x1p-24, 1.0},
+                                         SingleCase{1 + 0x1p-23 + 0x1p-24, 1 + 0x1p-22},
+                                         SingleCase{1 + 0x1p-24 + 0x1p-40, 1 + 0x1p-23},
+                                         SingleCase{-(1 + 0x1p-24), -1.0},
+                                         SingleCase{1000.00005, 1000.0000610351562},
+                                         SingleCase{0x1.fffffep127, 0x1.fffffep127},
+                                         SingleCase{0x1.ffffffp127, HUGE_VAL},
+                                         SingleCase{0x1.fffffefffffffp127, 0x1.fffffep127},
+                                         SingleCase{1e300, HUGE_VAL}, SingleCase{-1e300, -HUGE_VAL},
+                                         SingleCase{0x1p-150, 0.0},
+                                         SingleCase{0x1.8p-149, 0x1p-148}));
 
 }  // namespace

@@ -22,7 +22,8 @@ std::string number(double value) {
 }
 
 template <typename A, typename B>
-void expectEqual(std::string& differences, const std::string& what, const A& actual, const B& expected) {
+void expectEqual(std::string& differences, const std::string& what, const A& actual,
+                 const B& expected) {
     if (actual == expected) return;
     std::ostringstream line;
     line << what << ": " << actual << ", the model says " << expected << "\n";
@@ -49,8 +50,10 @@ void compareAlert(std::string& differences, id alert, const Alert& expected) {
     expectEqual(differences, what + "'s actions", info.actions.size(), expected.actions.size());
     for (std::size_t i = 0; i < info.actions.size() && i < expected.actions.size(); ++i) {
         const std::string action = what + "'s action " + std::to_string(i);
-        expectEqual(differences, action + " title", info.actions[i].title, expected.actions[i].title);
-        expectEqual(differences, action + " style", info.actions[i].style, expected.actions[i].style);
+        expectEqual(differences, action + " title", info.actions[i].title,
+                    expected.actions[i].title);
+        expectEqual(differences, action + " style", info.actions[i].style,
+                    expected.actions[i].style);
         expectEqual(differences, action + " has a handler", info.actions[i].hasHandler,
                     expected.actions[i].hasHandler);
     }
@@ -139,7 +142,8 @@ void World::tally(const Event* event, std::string& differences) {
         } else if (e.what == "_scrollViewWillEndDraggingWithDeceleration:") {
             ++endedDragging_[view->second];
             if (event && event->kind == EventKind::EndDrag) {
-                expectEqual(differences, "decelerate passed on", e.argument, long{event->decelerate});
+                expectEqual(differences, "decelerate passed on", e.argument,
+                            long{event->decelerate});
             }
         }
     }
@@ -149,7 +153,9 @@ std::string World::play(const Event& e, Model& m) {
     std::string differences;
     id view = views_[e.view];
     std::optional<int> alert;
-    if (e.kind == EventKind::Pick || e.kind == EventKind::Type) alert = m.alertAt(e.window, e.depth);
+    if (e.kind == EventKind::Pick || e.kind == EventKind::Type) {
+        alert = m.alertAt(e.window, e.depth);
+    }
     m.presentations.clear();
     presenters_.clear();
     std::optional<unsigned char> expectedAnswer = apply(m, e);
@@ -196,7 +202,8 @@ std::string World::compare(const Model& m) {
     expectEqual(differences, "autoDisableMinutes", *lib().autoDisableMinutes, m.minutes);
     expectEqual(differences, "the disabled flag", hk::defaultsBool("tovalin_disabled"), m.disabled);
     const std::vector<hk::TimerInfo> running = hk::timers();
-    expectEqual(differences, "timers running", running.size(), std::size_t{m.tick.has_value()} + m.countdown.has_value());
+    expectEqual(differences, "timers running", running.size(),
+                std::size_t{m.tick.has_value()} + m.countdown.has_value());
     struct Slot {
         const char* name;
         id held;
@@ -218,7 +225,8 @@ std::string World::compare(const Model& m) {
             differences += name + " holds a timer that does not run\n";
             continue;
         }
-        expectEqual(differences, name + "'s target", viewNumbers_.count(t->target) ? viewNumbers_[t->target] : -1,
+        expectEqual(differences, name + "'s target",
+                    viewNumbers_.count(t->target) ? viewNumbers_[t->target] : -1,
                     slot.expected->target);
         expectEqual(differences, name + "'s action", t->action, std::string(slot.action));
         expectEqual(differences, name + " repeats", t->repeats, slot.repeats);
@@ -239,14 +247,17 @@ std::string World::compare(const Model& m) {
                            number(expected.offset.y) + ")\n";
         }
         id window = hk::windowOf(views_[v]);
-        expectEqual(differences, name + "'s window", window ? windowNumbers_[window] : -1, expected.window);
-        expectEqual(differences, name + "'s tap recognizers", hk::gestureRecognizers(views_[v]).size(),
+        expectEqual(differences, name + "'s window", window ? windowNumbers_[window] : -1,
+                    expected.window);
+        expectEqual(differences, name + "'s tap recognizers",
+                    hk::gestureRecognizers(views_[v]).size(),
                     static_cast<std::size_t>(expected.tapRecognizers));
         expectEqual(differences, name + ": the toolkit's didMoveToWindow ran", didMoveToWindow_[v],
                     expected.didMoveToWindow);
         expectEqual(differences, name + ": the toolkit's _scrollViewWillBeginDragging ran",
                     beganDragging_[v], expected.beganDragging);
-        expectEqual(differences, name + ": the toolkit's _scrollViewWillEndDraggingWithDeceleration: ran",
+        expectEqual(differences,
+                    name + ": the toolkit's _scrollViewWillEndDraggingWithDeceleration: ran",
                     endedDragging_[v], expected.endedDragging);
     }
 
@@ -255,18 +266,25 @@ std::string World::compare(const Model& m) {
     for (std::size_t w = 0; w < windows_.size(); ++w) {
         const Window& expected = m.windows[w];
         const std::string name = "window " + std::to_string(w);
-        expectEqual(differences, name + " is key", hk::send<BOOL>(windows_[w], "isKeyWindow") & 1, expected.key);
-        expectEqual(differences, name + "'s long presses", hk::gestureRecognizers(windows_[w]).size(),
+        expectEqual(differences, name + " is key", hk::send<BOOL>(windows_[w], "isKeyWindow") & 1,
+                    expected.key);
+        expectEqual(differences, name + "'s long presses",
+                    hk::gestureRecognizers(windows_[w]).size(),
                     static_cast<std::size_t>(expected.longPressRecognizers));
-        expectEqual(differences, name + ": the toolkit's becomeKeyWindow ran", becameKey_[w], expected.becameKey);
+        expectEqual(differences, name + ": the toolkit's becomeKeyWindow ran", becameKey_[w],
+                    expected.becameKey);
         std::vector<id> chain;
-        for (id c = hk::presentedController(controllers_[w]); c; c = hk::presentedController(c)) chain.push_back(c);
-        expectEqual(differences, name + "'s presented alerts", chain.size(), expected.presented.size());
+        for (id c = hk::presentedController(controllers_[w]); c; c = hk::presentedController(c)) {
+            chain.push_back(c);
+        }
+        expectEqual(differences, name + "'s presented alerts", chain.size(),
+                    expected.presented.size());
         for (std::size_t i = 0; i < chain.size() && i < expected.presented.size(); ++i) {
             id& seen = alerts_[expected.presented[i]];
             if (!seen) seen = chain[i];
             if (seen != chain[i] || !hk::isAlert(chain[i])) {
-                differences += name + "'s alert " + std::to_string(i) + " is another controller than the model's\n";
+                differences += name + "'s alert " + std::to_string(i) +
+                               " is another controller than the model's\n";
                 continue;
             }
             compareAlert(differences, chain[i], m.alerts[expected.presented[i]]);
@@ -279,7 +297,9 @@ std::string World::compare(const Model& m) {
     };
     std::vector<id> presenters;
     for (const Presenter& p : m.presentations) presenters.push_back(controllerOf(p));
-    if (presenters != presenters_) differences += "the alerts were presented on other controllers than the model's\n";
+    if (presenters != presenters_) {
+        differences += "the alerts were presented on other controllers than the model's\n";
+    }
     const std::optional<Presenter> anchor = m.anchor();
     if (lib().topViewController() != (anchor ? controllerOf(*anchor) : nullptr)) {
         differences += "topViewController() is another controller than the model's\n";
@@ -293,9 +313,11 @@ std::string World::compareRecognizers() {
                       unsigned long touches, bool cancels) {
         for (id recognizer : hk::gestureRecognizers(view)) {
             const hk::RecognizerInfo r = hk::describeRecognizer(recognizer);
-            if (r.className != cls || r.target != view || r.action != action || r.tapsRequired != taps ||
-                r.touchesRequired != touches || r.cancelsTouchesInView != cancels) {
-                differences += std::string("a recognizer is not the ") + cls + " the library adds\n";
+            if (r.className != cls || r.target != view || r.action != action ||
+                r.tapsRequired != taps || r.touchesRequired != touches ||
+                r.cancelsTouchesInView != cancels) {
+                differences +=
+                    std::string("a recognizer is not the ") + cls + " the library adds\n";
             }
         }
     };
