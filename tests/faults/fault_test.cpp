@@ -74,8 +74,15 @@ struct World {
         if (!hk::isAlert(dialog)) throw std::logic_error("no dialog opened");
     }
 
+    void showNavigation() {
+        pushed = hk::newViewController();
+        navigation = hk::newNavigationController(pushed);
+        hk::setRootViewController(scene.window, navigation);
+    }
+
     tovalin::Scene scene;
     hk::Ref side;
+    hk::Ref pushed, navigation;
     id second = nullptr;  // a second window, closed with the world
     id menu = nullptr;
     id dialog = nullptr;
@@ -217,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"becomingKey", [](World& w) { w.second = hk::openWindow(); },
                              [](World& w) { hk::makeKey(w.second); }},
                     PathCase{"menu", nothing, [](World& w) { hk::longPress(w.scene.window); }},
+        PathCase{"menuOnANavigationController", [](World& w) { w.showNavigation(); },
+                 [](World& w) { hk::longPress(w.scene.window); }},
                     PathCase{"menuMinutes", [](World& w) { w.openMenu(); },
                              [](World& w) { hk::pick(w.menu, 1); }},
                     PathCase{"menuSwitch", [](World& w) { w.openMenu(); },
