@@ -59,7 +59,6 @@ Class alertClass() {
 }
 
 id alertWithTitle(id, SEL, id title, id message, long style) {
-    failIfAsked("alertControllerWithTitle:message:preferredStyle:");
     id alert = newInstance(alertClass());
     alertIn(alert).title = retainObject(title);
     alertIn(alert).message = retainObject(message);
@@ -68,18 +67,15 @@ id alertWithTitle(id, SEL, id title, id message, long style) {
 }
 
 void addAction(id self, SEL, id action) {
-    failIfAsked("addAction:");
     if (action) alertIn(self).actions.push_back(retainObject(action));
 }
 
 // The configuration runs at once, before the alert can be shown.
 void addTextField(id self, SEL, id configuration) {
-    failIfAsked("addTextFieldWithConfigurationHandler:");
     id field = newInstance("UITextField");
     alertIn(self).fields.push_back(field);
-    id copy = copyClosure(configuration);
-    invokeWithObject(copy, field);
-    releaseClosure(copy);
+    ScopedClosure copy(configuration);
+    invokeWithObject(copy.get(), field);
 }
 
 id actions(id self, SEL) { return makeList(alertIn(self).actions); }
@@ -89,7 +85,6 @@ id alertMessage(id self, SEL) { return alertIn(self).message; }
 long preferredStyle(id self, SEL) { return alertIn(self).style; }
 
 id actionWithTitle(id, SEL, id title, long style, id handler) {
-    failIfAsked("actionWithTitle:style:handler:");
     id action = newInstance("UIAlertAction");
     actionIn(action).title = retainObject(title);
     actionIn(action).style = style;
@@ -119,31 +114,31 @@ id text(id self, SEL) { return fieldIn(self).text; }
 void registerAlerts() {
     defineClass("UITextField", "UIView", makeState<TextFieldState>,
                 {
-                    {"setKeyboardType:", implementation(setKeyboardType), "v@:q"},
-                    {"keyboardType", implementation(keyboardType), "q@:"},
-                    {"setPlaceholder:", implementation(setPlaceholder), "v@:@"},
-                    {"placeholder", implementation(placeholder), "@@:"},
-                    {"setText:", implementation(setText), "v@:@"},
-                    {"text", implementation(text), "@@:"},
+                    {"setKeyboardType:", method<setKeyboardType>(), "v@:q"},
+                    {"keyboardType", method<keyboardType>(), "q@:"},
+                    {"setPlaceholder:", method<setPlaceholder>(), "v@:@"},
+                    {"placeholder", method<placeholder>(), "@@:"},
+                    {"setText:", method<setText>(), "v@:@"},
+                    {"text", method<text>(), "@@:"},
                 });
     defineClass("UIAlertController", "UIViewController", makeState<AlertState>,
                 {
-                    {"addAction:", implementation(addAction), "v@:@"},
-                    {"actions", implementation(actions), "@@:"},
-                    {"addTextFieldWithConfigurationHandler:", implementation(addTextField), "v@:@?"},
-                    {"textFields", implementation(textFields), "@@:"},
-                    {"title", implementation(alertTitle), "@@:"},
-                    {"message", implementation(alertMessage), "@@:"},
-                    {"preferredStyle", implementation(preferredStyle), "q@:"},
+                    {"addAction:", method<addAction>(), "v@:@"},
+                    {"actions", method<actions>(), "@@:"},
+                    {"addTextFieldWithConfigurationHandler:", method<addTextField>(), "v@:@?"},
+                    {"textFields", method<textFields>(), "@@:"},
+                    {"title", method<alertTitle>(), "@@:"},
+                    {"message", method<alertMessage>(), "@@:"},
+                    {"preferredStyle", method<preferredStyle>(), "q@:"},
                 },
-                {{"alertControllerWithTitle:message:preferredStyle:", implementation(alertWithTitle),
+                {{"alertControllerWithTitle:message:preferredStyle:", method<alertWithTitle>(),
                   "@@:@@q"}});
     defineClass("UIAlertAction", "NSObject", makeState<ActionState>,
                 {
-                    {"title", implementation(actionTitle), "@@:"},
-                    {"style", implementation(actionStyle), "q@:"},
+                    {"title", method<actionTitle>(), "@@:"},
+                    {"style", method<actionStyle>(), "q@:"},
                 },
-                {{"actionWithTitle:style:handler:", implementation(actionWithTitle), "@@:@q@?"}});
+                {{"actionWithTitle:style:handler:", method<actionWithTitle>(), "@@:@q@?"}});
 }
 
 }  // namespace hk::detail

@@ -84,20 +84,20 @@ id window(id self, SEL) { return self; }
 void registerApplication() {
     Class cls = defineClass("UIApplication", "UIResponder", makeState<ApplicationState>,
                             {
-                                {"windows", implementation(windows), "@@:"},
-                                {"keyWindow", implementation(keyWindow), "@@:"},
+                                {"windows", method<windows>(), "@@:"},
+                                {"keyWindow", method<keyWindow>(), "@@:"},
                             },
-                            {{"sharedApplication", implementation(sharedApplication), "@@:"}});
+                            {{"sharedApplication", method<sharedApplication>(), "@@:"}});
     defineClass("UIWindow", "UIView", makeState<WindowState>,
                 {
-                    {"isKeyWindow", implementation(isKeyWindow), "C@:"},
-                    {"rootViewController", implementation(rootViewController), "@@:"},
-                    {"setRootViewController:", implementation(setRootViewController), "v@:@"},
-                    {"becomeKeyWindow", implementation(becomeKeyWindow), "v@:"},
-                    {"resignKeyWindow", implementation(resignKeyWindow), "v@:"},
-                    {"makeKeyWindow", implementation(makeKeyWindow), "v@:"},
-                    {"makeKeyAndVisible", implementation(makeKeyWindow), "v@:"},
-                    {"window", implementation(window), "@@:"},
+                    {"isKeyWindow", method<isKeyWindow>(), "C@:"},
+                    {"rootViewController", method<rootViewController>(), "@@:"},
+                    {"setRootViewController:", method<setRootViewController>(), "v@:@"},
+                    {"becomeKeyWindow", method<becomeKeyWindow>(), "v@:"},
+                    {"resignKeyWindow", method<resignKeyWindow>(), "v@:"},
+                    {"makeKeyWindow", method<makeKeyWindow>(), "v@:"},
+                    {"makeKeyAndVisible", method<makeKeyWindow>(), "v@:"},
+                    {"window", method<window>(), "@@:"},
                 });
     shared = newInstance(cls);
 }

@@ -65,13 +65,11 @@ void setDefinesPresentationContext(id self, SEL, BOOL defines) {
 }
 
 void runCompletion(id completion) {
-    id copy = copyClosure(completion);
-    invokePlain(copy);
-    releaseClosure(copy);
+    ScopedClosure copy(completion);
+    invokePlain(copy.get());
 }
 
 void present(id self, SEL, id controller, BOOL, id completion) {
-    failIfAsked("presentViewController:animated:completion:");
     id context = presentationContext(self);
     ControllerState& presenter = controllerIn(context);
     if (!controller) return;
@@ -180,25 +178,25 @@ id viewOfController(id controller) {
 void registerControllers() {
     defineClass("UIViewController", "UIResponder", makeState<ControllerState>,
                 {
-                    {"view", implementation(view), "@@:"},
-                    {"setView:", implementation(setView), "v@:@"},
-                    {"presentedViewController", implementation(presentedViewController), "@@:"},
-                    {"presentingViewController", implementation(presentingViewController), "@@:"},
-                    {"presentViewController:animated:completion:", implementation(present),
+                    {"view", method<view>(), "@@:"},
+                    {"setView:", method<setView>(), "v@:@"},
+                    {"presentedViewController", method<presentedViewController>(), "@@:"},
+                    {"presentingViewController", method<presentingViewController>(), "@@:"},
+                    {"presentViewController:animated:completion:", method<present>(),
                      "v@:@C@?"},
-                    {"dismissViewControllerAnimated:completion:", implementation(dismiss), "v@:C@?"},
-                    {"definesPresentationContext", implementation(definesPresentationContext), "C@:"},
-                    {"setDefinesPresentationContext:", implementation(setDefinesPresentationContext),
+                    {"dismissViewControllerAnimated:completion:", method<dismiss>(), "v@:C@?"},
+                    {"definesPresentationContext", method<definesPresentationContext>(), "C@:"},
+                    {"setDefinesPresentationContext:", method<setDefinesPresentationContext>(),
                      "v@:C"},
                 });
     defineClass("UINavigationController", "UIViewController", makeState<NavigationState>,
                 {
-                    {"initWithRootViewController:", implementation(initWithRootViewController),
+                    {"initWithRootViewController:", method<initWithRootViewController>(),
                      "@@:@"},
-                    {"pushViewController:animated:", implementation(pushViewController), "v@:@C"},
-                    {"topViewController", implementation(topViewController), "@@:"},
-                    {"visibleViewController", implementation(visibleViewController), "@@:"},
-                    {"viewControllers", implementation(viewControllers), "@@:"},
+                    {"pushViewController:animated:", method<pushViewController>(), "v@:@C"},
+                    {"topViewController", method<topViewController>(), "@@:"},
+                    {"visibleViewController", method<visibleViewController>(), "@@:"},
+                    {"viewControllers", method<viewControllers>(), "@@:"},
                 });
 }
 

@@ -1,6 +1,5 @@
-// The event log, the setContentOffset:animated: counters and throwOnNext.
+// The event log and the setContentOffset:animated: counters.
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,25 +10,10 @@ namespace hk {
 namespace {
 
 std::vector<Event> log;
-std::string failingSelector;
 unsigned long epoch = 0;
 unsigned long offsetWritesTotal = 0;
 
 constexpr const char* offsetWriteName = "setContentOffset:animated:";
-
-// The methods that honour throwOnNext.
-constexpr const char* failableSelectors[] = {
-    "addGestureRecognizer:",
-    "presentViewController:animated:completion:",
-    "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
-    "setContentOffset:animated:",
-    "initWithTarget:action:",
-    "alertControllerWithTitle:message:preferredStyle:",
-    "actionWithTitle:style:handler:",
-    "addAction:",
-    "addTextFieldWithConfigurationHandler:",
-    "setBool:forKey:",
-};
 
 }  // namespace
 
@@ -37,12 +21,6 @@ namespace detail {
 
 void record(const char* what, id receiver, long argument) {
     log.push_back(Event{what, receiver, argument});
-}
-
-void failIfAsked(const char* selector) {
-    if (failingSelector.empty() || failingSelector != selector) return;
-    failingSelector.clear();
-    throw std::runtime_error(std::string("hostkit: ") + selector + " failed, as the test asked");
 }
 
 void countOffsetWrite(OffsetWrites& writes) {
@@ -74,15 +52,6 @@ std::size_t count(const std::string& what, id receiver) {
     return std::count_if(log.begin(), log.end(), [&](const Event& e) {
         return e.what == what && (!receiver || e.receiver == receiver);
     });
-}
-
-void throwOnNext(const std::string& selectorName) {
-    auto known = std::find_if(std::begin(failableSelectors), std::end(failableSelectors),
-                              [&](const char* s) { return selectorName == s; });
-    if (known == std::end(failableSelectors)) {
-        throw std::invalid_argument("hostkit: " + selectorName + " cannot be made to fail");
-    }
-    failingSelector = selectorName;
 }
 
 }  // namespace hk

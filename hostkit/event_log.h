@@ -1,4 +1,4 @@
-// The toolkit's event log and the failures a test can ask for.
+// The toolkit's event log.
 #pragma once
 
 #include <objc/runtime.h>
@@ -6,10 +6,6 @@
 namespace hk::detail {
 
 void record(const char* what, id receiver, long argument = 0);
-
-// Called first thing by the hostkit methods a test may make fail: throws
-// std::runtime_error if throwOnNext named this selector.
-void failIfAsked(const char* selector);
 
 // setContentOffset:animated: runs every tick, so it is counted, not logged:
 // the number of calls since the log was last cleared, kept in the scroll view.

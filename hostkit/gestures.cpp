@@ -24,7 +24,6 @@ struct RecognizerState : State {
 RecognizerState& recognizerIn(id self) { return stateOf<RecognizerState>(self); }
 
 id initWithTarget(id self, SEL, id target, SEL action) {
-    failIfAsked("initWithTarget:action:");
     recognizerIn(self).target = target;
     recognizerIn(self).action = action;
     return self;
@@ -68,20 +67,20 @@ void setPanVelocity(id pan, Point velocity) { recognizerIn(pan).velocity = veloc
 void registerGestures() {
     defineClass("UIGestureRecognizer", "NSObject", makeState<RecognizerState>,
                 {
-                    {"initWithTarget:action:", implementation(initWithTarget), "@@:@:"},
-                    {"setNumberOfTapsRequired:", implementation(setTaps), "v@:Q"},
-                    {"numberOfTapsRequired", implementation(taps), "Q@:"},
-                    {"setNumberOfTouchesRequired:", implementation(setTouches), "v@:Q"},
-                    {"numberOfTouchesRequired", implementation(touches), "Q@:"},
-                    {"setCancelsTouchesInView:", implementation(setCancels), "v@:C"},
-                    {"cancelsTouchesInView", implementation(cancels), "C@:"},
-                    {"state", implementation(state), "q@:"},
-                    {"view", implementation(view), "@@:"},
+                    {"initWithTarget:action:", method<initWithTarget>(), "@@:@:"},
+                    {"setNumberOfTapsRequired:", method<setTaps>(), "v@:Q"},
+                    {"numberOfTapsRequired", method<taps>(), "Q@:"},
+                    {"setNumberOfTouchesRequired:", method<setTouches>(), "v@:Q"},
+                    {"numberOfTouchesRequired", method<touches>(), "Q@:"},
+                    {"setCancelsTouchesInView:", method<setCancels>(), "v@:C"},
+                    {"cancelsTouchesInView", method<cancels>(), "C@:"},
+                    {"state", method<state>(), "q@:"},
+                    {"view", method<view>(), "@@:"},
                 });
     defineClass("UITapGestureRecognizer", "UIGestureRecognizer", nullptr, {});
     defineClass("UILongPressGestureRecognizer", "UIGestureRecognizer", nullptr, {});
     defineClass("UIPanGestureRecognizer", "UIGestureRecognizer", nullptr,
-                {{"velocityInView:", implementation(velocityInView), "{CGPoint=dd}@:@"}});
+                {{"velocityInView:", method<velocityInView>(), "{CGPoint=dd}@:@"}});
 }
 
 }  // namespace hk::detail

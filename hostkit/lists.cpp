@@ -85,12 +85,12 @@ const std::vector<id>& itemsOf(id list) {
 void registerLists() {
     defineClass("NSArray", "NSObject", makeState<ListState>,
                 {
-                    {"count", implementation(count), "Q@:"},
-                    {"objectAtIndexedSubscript:", implementation(objectAtIndex), "@@:Q"},
-                    {"objectAtIndex:", implementation(objectAtIndex), "@@:Q"},
-                    {"firstObject", implementation(firstObject), "@@:"},
+                    {"count", method<count>(), "Q@:"},
+                    {"objectAtIndexedSubscript:", method<objectAtIndex>(), "@@:Q"},
+                    {"objectAtIndex:", method<objectAtIndex>(), "@@:Q"},
+                    {"firstObject", method<firstObject>(), "@@:"},
                     {"countByEnumeratingWithState:objects:count:",
-                     implementation(countByEnumerating), "Q@:^v^@Q"},
+                     method<countByEnumerating>(), "Q@:^v^@Q"},
                 });
 }
 

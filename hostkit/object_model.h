@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "faults.h"
+#include "hostkit/hostkit.h"
+
 namespace hk::detail {
 
 struct State {
@@ -86,12 +89,15 @@ SEL sel() {
     return cached;
 }
 
-// A message through the runtime, with the method's exact types.
+// A message through the runtime, with the method's exact types; hostkit's
+// own, never the library's.
 template <typename R, typename... A>
 R message(id receiver, SEL selector, A... args) {
-    auto method = reinterpret_cast<R (*)(id, SEL, A...)>(
-        reinterpret_cast<void (*)()>(objc_msg_lookup(receiver, selector)));
-    return method(receiver, selector, args...);
+    IMP found = objc_msg_lookup(receiver, selector);
+    ownCall = found;
+    auto call =
+        reinterpret_cast<R (*)(id, SEL, A...)>(reinterpret_cast<void (*)()>(found));
+    return call(receiver, selector, args...);
 }
 
 id retainObject(id object);   // through the runtime

@@ -14,11 +14,24 @@
 namespace hk::detail {
 namespace {
 
-std::map<Class, MakeState> stateMakers;
-std::unordered_set<id> liveSet;
-std::vector<id> pool;
+// What hostkit knows of its objects lives as long as the process, as the
+// runtime's own tables do: never destroyed, so that static destructors at exit
+// do not take away the only references to the objects still alive, and the
+// leak checker, which looks last, finds them reachable from here.
+struct Registry {
+    std::map<Class, MakeState> stateMakers;
+    std::unordered_set<id> live;
+    std::vector<id> pool;      // the current turn's autoreleased objects
+    std::vector<id> draining;  // the pool being drained
+};
+
+Registry& registry() {
+    static Registry* const kept = new Registry;
+    return *kept;
+}
 
 MakeState stateMakerFor(Class cls) {
+    const auto& stateMakers = registry().stateMakers;
     for (Class c = cls; c; c = class_getSuperclass(c)) {
         auto found = stateMakers.find(c);
         if (found != stateMakers.end()) return found->second;
@@ -59,7 +72,7 @@ void dealloc(id self, SEL) {
     Header* h = header(self);
     delete h->state;
     h->state = nullptr;
-    liveSet.erase(self);
+    registry().live.erase(self);
     object_dispose(self);
 }
 
@@ -77,6 +90,11 @@ id description(id self, SEL) {
     return hk::string(text);
 }
 
+void addMethod(Class cls, const MethodEntry& entry) {
+    class_addMethod(cls, sel_registerName(entry.selector), entry.imp, entry.types);
+    noteImplemented(entry.selector);
+}
+
 }  // namespace
 
 Class defineClass(const char* name, const char* superclass, MakeState make,
@@ -88,15 +106,11 @@ Class defineClass(const char* name, const char* superclass, MakeState make,
         std::fprintf(stderr, "hostkit: cannot make class %s\n", name);
         std::abort();
     }
-    for (const MethodEntry& m : instanceMethods) {
-        class_addMethod(cls, sel_registerName(m.selector), m.imp, m.types);
-    }
+    for (const MethodEntry& m : instanceMethods) addMethod(cls, m);
     Class meta = object_getClass(reinterpret_cast<id>(cls));
-    for (const MethodEntry& m : classMethods) {
-        class_addMethod(meta, sel_registerName(m.selector), m.imp, m.types);
-    }
+    for (const MethodEntry& m : classMethods) addMethod(meta, m);
     objc_registerClassPair(cls);
-    if (make) stateMakers[cls] = make;
+    if (make) registry().stateMakers[cls] = make;
     return cls;
 }
 
@@ -108,24 +122,22 @@ void registerRootClass() {
     class_addIvar(root, "hk_references", sizeof(long), 3, "l");
     class_addIvar(root, "hk_state", sizeof(State*), 3, "^v");
     const MethodEntry methods[] = {
-        {"init", implementation(init), "@@:"},
-        {"retain", implementation(retain), "@@:"},
-        {"release", implementation(release), "v@:"},
-        {"autorelease", implementation(autorelease), "@@:"},
-        {"retainCount", implementation(retainCount), "Q@:"},
-        {"dealloc", implementation(dealloc), "v@:"},
-        {"isKindOfClass:", implementation(isKindOfClass), "C@:#"},
-        {"class", implementation(objectClass), "#@:"},
-        {"respondsToSelector:", implementation(respondsToSelector), "C@::"},
-        {"isEqual:", implementation(isEqual), "C@:@"},
-        {"description", implementation(description), "@@:"},
+        {"init", method<init>(), "@@:"},
+        {"retain", method<retain>(), "@@:"},
+        {"release", method<release>(), "v@:"},
+        {"autorelease", method<autorelease>(), "@@:"},
+        {"retainCount", method<retainCount>(), "Q@:"},
+        {"dealloc", method<dealloc>(), "v@:"},
+        {"isKindOfClass:", method<isKindOfClass>(), "C@:#"},
+        {"class", method<objectClass>(), "#@:"},
+        {"respondsToSelector:", method<respondsToSelector>(), "C@::"},
+        {"isEqual:", method<isEqual>(), "C@:@"},
+        {"description", method<description>(), "@@:"},
     };
-    for (const MethodEntry& m : methods) {
-        class_addMethod(root, sel_registerName(m.selector), m.imp, m.types);
-    }
+    for (const MethodEntry& m : methods) addMethod(root, m);
     Class meta = object_getClass(reinterpret_cast<id>(root));
-    class_addMethod(meta, sel_registerName("alloc"), implementation(alloc), "@@:");
-    class_addMethod(meta, sel_registerName("class"), implementation(classSelf), "#@:");
+    addMethod(meta, {"alloc", method<alloc>(), "@@:"});
+    addMethod(meta, {"class", method<classSelf>(), "#@:"});
     objc_registerClassPair(root);
 
     auto offset = [&](const char* ivar) {
@@ -146,14 +158,14 @@ id newInstance(Class cls) {
     h->references = 1;
     h->state = make ? make() : new State;
     h->state->self = object;
-    liveSet.insert(object);
+    registry().live.insert(object);
     h->state->created();
     return object;
 }
 
 id newInstance(const char* className) { return newInstance(objc_getClass(className)); }
 
-bool isLive(id object) { return liveSet.count(object) != 0; }
+bool isLive(id object) { return registry().live.count(object) != 0; }
 
 bool isClassObject(id object) {
     return object && class_isMetaClass(object_getClass(object));
@@ -171,12 +183,13 @@ bool isKind(id object, const char* className) {
     return isKind(object, objc_getClass(className));
 }
 
-void addToPool(id object) { pool.push_back(object); }
+void addToPool(id object) { registry().pool.push_back(object); }
 
 void drainPool() {
     // Releasing may autorelease more; the second buffer keeps both capacities
     // so that a steady turn allocates nothing.
-    static std::vector<id> draining;
+    std::vector<id>& pool = registry().pool;
+    std::vector<id>& draining = registry().draining;
     while (!pool.empty()) {
         draining.swap(pool);
         for (id object : draining) releaseObject(object);
@@ -206,7 +219,8 @@ namespace hk {
 
 using namespace detail;
 
-long liveObjects() { return static_cast<long>(liveSet.size()); }
+long liveObjects() { return static_cast<long>(registry().live.size()); }
+bool isLive(id object) { return detail::isLive(object); }
 
 unsigned long retainCount(id object) { return send<unsigned long>(object, "retainCount"); }
 id retain(id object) { return retainObject(object); }

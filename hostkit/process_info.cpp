@@ -22,8 +22,8 @@ id arguments(id self, SEL) { return stateOf<ProcessInfoState>(self).arguments; }
 
 void registerProcessInfo(const std::vector<std::string>& arguments) {
     Class cls = defineClass("NSProcessInfo", "NSObject", makeState<ProcessInfoState>,
-                            {{"arguments", implementation(hk::detail::arguments), "@@:"}},
-                            {{"processInfo", implementation(processInfo), "@@:"}});
+                            {{"arguments", method<hk::detail::arguments>(), "@@:"}},
+                            {{"processInfo", method<processInfo>(), "@@:"}});
     shared = newInstance(cls);
     std::vector<id> strings;
     for (const std::string& argument : arguments) strings.push_back(newString(argument));

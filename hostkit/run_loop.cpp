@@ -70,7 +70,6 @@ void invalidateTimer(id timer) {
 }
 
 id scheduledTimer(id, SEL, double seconds, id target, SEL action, id userInfo, BOOL repeats) {
-    failIfAsked("scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:");
     id timer = newInstance("NSTimer");
     TimerState& t = timerIn(timer);
     t.interval = toNanoseconds(seconds);
@@ -156,14 +155,14 @@ void endTurn() {
 void registerTimers() {
     defineClass("NSTimer", "NSObject", makeState<TimerState>,
                 {
-                    {"invalidate", implementation(invalidate), "v@:"},
-                    {"isValid", implementation(isValid), "C@:"},
-                    {"userInfo", implementation(userInfo), "@@:"},
-                    {"timeInterval", implementation(timeInterval), "d@:"},
+                    {"invalidate", method<invalidate>(), "v@:"},
+                    {"isValid", method<isValid>(), "C@:"},
+                    {"userInfo", method<userInfo>(), "@@:"},
+                    {"timeInterval", method<timeInterval>(), "d@:"},
                 },
                 {
                     {"scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
-                     implementation(scheduledTimer), "@@:d@:@C"},
+                     method<scheduledTimer>(), "@@:d@:@C"},
                 });
 }
 
@@ -175,6 +174,7 @@ using namespace detail;
 
 void setClock(Clock clock) { clockMode = clock; }
 double now() { return static_cast<double>(clockNow) / 1e9; }
+std::int64_t nowNanoseconds() { return clockNow; }
 
 void turn() { drainPool(); }
 
@@ -191,6 +191,17 @@ void runFor(double seconds) {
 }
 
 std::size_t validTimers() { return scheduled.size(); }
+
+std::vector<TimerInfo> timers() {
+    std::vector<TimerInfo> out;
+    for (id timer : scheduled) {
+        const TimerState& t = timerIn(timer);
+        out.push_back(TimerInfo{timer, t.target, t.action ? sel_getName(t.action) : "",
+                                static_cast<double>(t.interval) / 1e9, t.repeats,
+                                static_cast<double>(t.fireAt) / 1e9});
+    }
+    return out;
+}
 
 void onTurn(std::function<void()> observer) { turnObservers.push_back(std::move(observer)); }
 

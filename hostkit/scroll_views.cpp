@@ -39,7 +39,6 @@ Point contentOffset(id self, SEL) { return scrollIn(self).offset; }
 void setContentOffset(id self, SEL, Point offset) { scrollIn(self).offset = offset; }
 
 void setContentOffsetAnimated(id self, SEL, Point offset, BOOL) {
-    failIfAsked("setContentOffset:animated:");
     ScrollViewState& scroll = scrollIn(self);
     countOffsetWrite(scroll.offsetWrites);
     scroll.offset = offset;
@@ -66,15 +65,15 @@ const OffsetWrites* offsetWritesOfView(id view) {
 void registerScrollViews() {
     defineClass("UIScrollView", "UIView", makeState<ScrollViewState>,
                 {
-                    {"contentOffset", implementation(contentOffset), "{CGPoint=dd}@:"},
-                    {"setContentOffset:", implementation(setContentOffset), "v@:{CGPoint=dd}"},
-                    {"setContentOffset:animated:", implementation(setContentOffsetAnimated),
+                    {"contentOffset", method<contentOffset>(), "{CGPoint=dd}@:"},
+                    {"setContentOffset:", method<setContentOffset>(), "v@:{CGPoint=dd}"},
+                    {"setContentOffset:animated:", method<setContentOffsetAnimated>(),
                      "v@:{CGPoint=dd}C"},
-                    {"contentSize", implementation(contentSize), "{CGSize=dd}@:"},
-                    {"setContentSize:", implementation(setContentSize), "v@:{CGSize=dd}"},
-                    {"panGestureRecognizer", implementation(panGestureRecognizer), "@@:"},
-                    {"_scrollViewWillBeginDragging", implementation(willBeginDragging), "v@:"},
-                    {"_scrollViewWillEndDraggingWithDeceleration:", implementation(willEndDragging),
+                    {"contentSize", method<contentSize>(), "{CGSize=dd}@:"},
+                    {"setContentSize:", method<setContentSize>(), "v@:{CGSize=dd}"},
+                    {"panGestureRecognizer", method<panGestureRecognizer>(), "@@:"},
+                    {"_scrollViewWillBeginDragging", method<willBeginDragging>(), "v@:"},
+                    {"_scrollViewWillEndDraggingWithDeceleration:", method<willEndDragging>(),
                      "Q@:C"},
                 });
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "faults.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "values.h"
@@ -54,7 +55,8 @@ std::string formatted(const std::string& pattern, va_list args) {
     return text;
 }
 
-id stringWithFormat(id, SEL, id format, ...) {
+id stringWithFormat(id, SEL selector, id format, ...) {
+    HK_ENTER_VARIADIC_METHOD(stringWithFormat, selector);
     if (!format) return nullptr;
     va_list args;
     va_start(args, format);
@@ -132,17 +134,17 @@ const std::string& textOf(id string) {
 void registerStrings() {
     defineClass("NSString", "NSObject", makeState<StringState>,
                 {
-                    {"UTF8String", implementation(utf8String), "r*@:"},
-                    {"containsString:", implementation(containsString), "C@:@"},
-                    {"intValue", implementation(intValue), "i@:"},
-                    {"length", implementation(length), "Q@:"},
-                    {"isEqualToString:", implementation(isEqualToString), "C@:@"},
-                    {"isEqual:", implementation(isEqual), "C@:@"},
-                    {"description", implementation(description), "@@:"},
-                    {"initWithFormat:arguments:", implementation(initWithFormatArguments), "@@:@^v"},
+                    {"UTF8String", method<utf8String>(), "r*@:"},
+                    {"containsString:", method<containsString>(), "C@:@"},
+                    {"intValue", method<intValue>(), "i@:"},
+                    {"length", method<length>(), "Q@:"},
+                    {"isEqualToString:", method<isEqualToString>(), "C@:@"},
+                    {"isEqual:", method<isEqual>(), "C@:@"},
+                    {"description", method<description>(), "@@:"},
+                    {"initWithFormat:arguments:", method<initWithFormatArguments>(), "@@:@^v"},
                 },
                 {
-                    {"stringWithUTF8String:", implementation(stringWithUTF8String), "@@:r*"},
+                    {"stringWithUTF8String:", method<stringWithUTF8String>(), "@@:r*"},
                     {"stringWithFormat:", implementation(stringWithFormat), "@@:@"},
                 });
 }

@@ -92,7 +92,6 @@ BOOL boolForKey(id self, SEL, id key) {
 }
 
 void setBoolForKey(id self, SEL, BOOL value, id key) {
-    failIfAsked("setBool:forKey:");
     if (!key) return;
     plist_t settings = settingsOf(self);
     plist_dict_set_item(settings, textOf(key).c_str(), plist_new_bool(value != 0));
@@ -107,11 +106,11 @@ void registerUserDefaults(const std::string& bundle) {
     bundleId = bundle;
     Class cls = defineClass("NSUserDefaults", "NSObject", makeState<DefaultsState>,
                             {
-                                {"boolForKey:", implementation(boolForKey), "C@:@"},
-                                {"setBool:forKey:", implementation(setBoolForKey), "v@:C@"},
-                                {"synchronize", implementation(synchronize), "C@:"},
+                                {"boolForKey:", method<boolForKey>(), "C@:@"},
+                                {"setBool:forKey:", method<setBoolForKey>(), "v@:C@"},
+                                {"synchronize", method<synchronize>(), "C@:"},
                             },
-                            {{"standardUserDefaults", implementation(standardUserDefaults), "@@:"}});
+                            {{"standardUserDefaults", method<standardUserDefaults>(), "@@:"}});
     shared = newInstance(cls);
 }
 
@@ -130,6 +129,12 @@ bool defaultsBool(const std::string& key) {
 
 void setDefaultsBool(const std::string& key, bool value) {
     send<void>(detail::shared, "setBool:forKey:", BOOL{value}, string(key));
+}
+
+void forgetDefaults() {
+    detail::DefaultsState& defaults = detail::stateOf<detail::DefaultsState>(detail::shared);
+    plist_free(defaults.settings);
+    defaults.settings = nullptr;
 }
 
 }  // namespace hk

@@ -42,7 +42,6 @@ id window(id self, SEL) { return windowOfView(self); }
 void didMoveToWindow(id self, SEL) { record("didMoveToWindow", self); }
 
 void addGestureRecognizer(id self, SEL, id recognizer) {
-    failIfAsked("addGestureRecognizer:");
     record("addGestureRecognizer:", self);
     attachRecognizer(self, recognizer);
 }
@@ -123,19 +122,19 @@ void registerViews() {
     defineClass("UIResponder", "NSObject", nullptr, {});
     defineClass("UIView", "UIResponder", makeState<ViewState>,
                 {
-                    {"initWithFrame:", implementation(initWithFrame), "@@:{CGRect={CGPoint=dd}{CGSize=dd}}"},
-                    {"frame", implementation(frame), "{CGRect={CGPoint=dd}{CGSize=dd}}@:"},
-                    {"setFrame:", implementation(setFrame), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}"},
-                    {"bounds", implementation(bounds), "{CGRect={CGPoint=dd}{CGSize=dd}}@:"},
-                    {"addSubview:", implementation(addSubview), "v@:@"},
-                    {"removeFromSuperview", implementation(removeFromSuperview), "v@:"},
-                    {"superview", implementation(superview), "@@:"},
-                    {"subviews", implementation(subviews), "@@:"},
-                    {"window", implementation(window), "@@:"},
-                    {"didMoveToWindow", implementation(didMoveToWindow), "v@:"},
-                    {"addGestureRecognizer:", implementation(addGestureRecognizer), "v@:@"},
-                    {"removeGestureRecognizer:", implementation(removeGestureRecognizer), "v@:@"},
-                    {"gestureRecognizers", implementation(gestureRecognizers), "@@:"},
+                    {"initWithFrame:", method<initWithFrame>(), "@@:{CGRect={CGPoint=dd}{CGSize=dd}}"},
+                    {"frame", method<frame>(), "{CGRect={CGPoint=dd}{CGSize=dd}}@:"},
+                    {"setFrame:", method<setFrame>(), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}"},
+                    {"bounds", method<bounds>(), "{CGRect={CGPoint=dd}{CGSize=dd}}@:"},
+                    {"addSubview:", method<addSubview>(), "v@:@"},
+                    {"removeFromSuperview", method<removeFromSuperview>(), "v@:"},
+                    {"superview", method<superview>(), "@@:"},
+                    {"subviews", method<subviews>(), "@@:"},
+                    {"window", method<window>(), "@@:"},
+                    {"didMoveToWindow", method<didMoveToWindow>(), "v@:"},
+                    {"addGestureRecognizer:", method<addGestureRecognizer>(), "v@:@"},
+                    {"removeGestureRecognizer:", method<removeGestureRecognizer>(), "v@:@"},
+                    {"gestureRecognizers", method<gestureRecognizers>(), "@@:"},
                 });
 }
 

@@ -45,9 +45,24 @@ bool isUserApp() {
     return containsString(executable, string(userAppContainer));
 }
 
+// Whether to install, with the defaults key made first, so that no drag ever
+// has to make it. The dynamic loader that runs the initializer cannot take an
+// exception (one that reached it would end the app): one from the toolkit ends
+// here, and the library stays inert, as outside a user app. Nothing is
+// installed before the toolkit's last call, so nothing is left half done.
+bool readyToInstall() {
+    try {
+        if (!isUserApp()) return false;
+        disabledKey();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 __attribute__((constructor)) void loadTovalin() {
     registerSelectors();
-    if (!isUserApp()) return;
+    if (!readyToInstall()) return;
 
     const Installation window[] = {
         {"becomeKeyWindow", implementation(becomeKeyWindow), &previousBecomeKeyWindow, nullptr},
@@ -67,7 +82,6 @@ __attribute__((constructor)) void loadTovalin() {
     };
     install("UIWindow", window, sizeof window / sizeof window[0]);
     install("UIScrollView", scrollView, sizeof scrollView / sizeof scrollView[0]);
-    disabledKey();  // made now, so that no drag ever has to make it
 }
 
 }  // namespace

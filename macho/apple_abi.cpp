@@ -66,14 +66,21 @@ va_list onStack(const void* firstVariadic) {
 template <typename R, typename... A>
 R message(id receiver, const char* selector, A... args) {
     SEL sel = sel_registerName(selector);
-    return reinterpret_cast<R (*)(id, SEL, A...)>(objc_msg_lookup(receiver, sel))(receiver, sel, args...);
+    auto implementation = reinterpret_cast<void (*)()>(objc_msg_lookup(receiver, sel));
+    return reinterpret_cast<R (*)(id, SEL, A...)>(implementation)(receiver, sel, args...);
 }
 
 // +[NSString stringWithFormat:], entered with Apple's convention; the entry
 // below hands it the stack pointer, where the variadic arguments lie.
 extern "C" id tovalinStringWithFormatFromStack(id cls, SEL, id format, const void* stack) {
     id allocated = message<id>(cls, "alloc");
-    id string = message<id, id, va_list>(allocated, "initWithFormat:arguments:", format, onStack(stack));
+    id string;
+    try {
+        string = message<id, id, va_list>(allocated, "initWithFormat:arguments:", format, onStack(stack));
+    } catch (...) {
+        message<void>(allocated, "release");
+        throw;
+    }
     return message<id>(string, "autorelease");
 }
 
@@ -153,6 +160,7 @@ const std::map<std::string, void*>& bindings() {
         // the C++ runtime
         {"___gxx_personality_v0", address(__gxx_personality_v0)},
         {"___cxa_begin_catch", address(__cxxabiv1::__cxa_begin_catch)},
+        {"___cxa_end_catch", address(__cxxabiv1::__cxa_end_catch)},
         {"__ZSt9terminatev", address(std::terminate)},
     };
     return table;

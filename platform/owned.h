@@ -14,6 +14,12 @@ public:
     Owned& operator=(const Owned&) = delete;
 
     id get() const { return object_; }
+    // Gives the reference up: from now on someone else releases it.
+    id take() {
+        id object = object_;
+        object_ = nullptr;
+        return object;
+    }
 
 private:
     id object_;

@@ -3,6 +3,7 @@
 // none, as the host's object model does.
 #pragma once
 
+#include "platform/owned.h"
 #include "platform/send.h"
 
 namespace tv {
@@ -61,9 +62,14 @@ inline id panGestureRecognizer(id view) {
 }
 
 // Gesture recognizers; the answer of newRecognizer is owned by the caller.
+// init takes over the allocated object; should it throw, the object is
+// released here.
 inline id newRecognizer(id cls, id target, SEL action) {
-    id allocated = send<id>(cls, selector<"alloc">());
-    return send<id>(allocated, selector<"initWithTarget:action:">(), target, action);
+    Owned allocated(send<id>(cls, selector<"alloc">()));
+    id recognizer =
+        send<id>(allocated.get(), selector<"initWithTarget:action:">(), target, action);
+    allocated.take();
+    return recognizer;
 }
 inline void setNumberOfTapsRequired(id recognizer, UInteger taps) {
     send<void>(recognizer, selector<"setNumberOfTapsRequired:">(), taps);

@@ -9,10 +9,12 @@ bool verticalDown = false;
 int32_t scrollSpeedType = 0;
 int32_t autoDisableMinutes = 0;
 
+// Invalidated first: should the toolkit throw there, the slot still holds the
+// timer that still runs.
 void tv::clearTimer(id& slot) {
+    invalidate(slot);
     id held = slot;
     slot = nullptr;
-    invalidate(held);
     release(held);
 }
 

@@ -30,6 +30,9 @@ EXPORTS = {"timer", "autoDisableTimer", "verticalDown", "scrollSpeedType", "auto
            "_Z17topViewControllerv", "_Z14openSimpleMenuv"}
 # What GNU ld adds to every shared object's dynamic symbols.
 GNU_LD_MARKERS = {"__bss_start", "_edata", "_end"}
+# AddressSanitizer gives each exported global an exported ODR indicator named
+# after it: GCC as __odr_asan.<global>, clang (when asked) as __odr_asan_gen_<global>.
+ODR_INDICATOR_PREFIXES = ("__odr_asan.", "__odr_asan_gen_")
 # Imported by the linker's own lazy-binding helper, not by any object.
 LINKER_IMPORTS = {"dyld_stub_binder"}
 
@@ -150,8 +153,16 @@ def check_load_commands(out, _):
         check(problem is None, f"{name}: {problem}")
 
 
+def instrumentation(names):
+    """The symbols among `names` that sanitizer instrumentation added: an ODR
+    indicator counts only beside the global it is named after."""
+    return {name for name in names for prefix in ODR_INDICATOR_PREFIXES
+            if name.startswith(prefix) and name[len(prefix):] in names}
+
+
 def check_exports(out, shared_object):
-    expected = symbols("llvm-nm-14", "-D", "--defined-only", shared_object) - GNU_LD_MARKERS
+    exported = symbols("llvm-nm-14", "-D", "--defined-only", "--extern-only", shared_object) - GNU_LD_MARKERS
+    expected = exported - instrumentation(exported)
     check(expected == EXPORTS, f"libTovalin.so: extra exports [{few(expected - EXPORTS)}], "
                                f"missing [{few(EXPORTS - expected)}]")
     for name in DYLIBS:

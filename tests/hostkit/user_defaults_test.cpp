@@ -32,6 +32,17 @@ TEST(UserDefaults, AFlagWrittenByOneProcessIsReadByTheNext) {
     EXPECT_EQ(reader.status, 0) << reader.output;
 }
 
+TEST(UserDefaults, ForgottenDefaultsAreReadAgainFromTheFile) {
+    hk::setDefaultsBool("Kept", true);
+    // Another process of the app writes the file meanwhile.
+    harness::ChildResult writer = harness::runChild(harness::appExecutablePath(), "writesSharedFlag");
+    ASSERT_EQ(writer.status, 0) << writer.output;
+    EXPECT_FALSE(hk::defaultsBool(sharedKey)) << "read from memory until forgotten";
+    hk::forgetDefaults();
+    EXPECT_TRUE(hk::defaultsBool(sharedKey));
+    EXPECT_TRUE(hk::defaultsBool("Kept"));
+}
+
 enum class Format { Binary, Xml };
 
 // A whole property list holding old settings, as the file was before damage.

@@ -36,6 +36,8 @@ int runScenario(const char* name, int argc, char** argv) {
         return 125;
     }
     int status = scenario();
+    // The child ends as an app's main loop turns: its pool drained.
+    hk::turn();
     std::fflush(nullptr);
     return status;
 }

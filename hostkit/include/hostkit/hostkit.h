@@ -55,6 +55,8 @@ void relaunchAsUserApp(int argc, char** argv, const std::string& executablePath)
 
 // Instances of the toolkit's classes (and their subclasses) alive now.
 long liveObjects();
+// Whether `object` is one of them: false once it has been deallocated.
+bool isLive(id object);
 unsigned long retainCount(id object);
 id retain(id object);
 void release(id object);
@@ -81,14 +83,22 @@ private:
     id object_ = nullptr;
 };
 
+namespace detail {
+// The implementation that a send of hostkit's or of a test is about to call,
+// so that the call is not taken for the library's (see throwOnNext).
+extern IMP ownCall;
+}  // namespace detail
+
 // A message sent through the runtime, for tests that speak to objects the way
 // any code in the process may. R and A must be the method's exact types.
 template <typename R, typename... A>
 R send(id receiver, const char* selectorName, A... args) {
     if (!receiver) return R();
     SEL sel = sel_registerName(selectorName);
-    auto implementation = reinterpret_cast<R (*)(id, SEL, A...)>(
-        reinterpret_cast<void (*)()>(objc_msg_lookup(receiver, sel)));
+    IMP found = objc_msg_lookup(receiver, sel);
+    detail::ownCall = found;
+    auto implementation =
+        reinterpret_cast<R (*)(id, SEL, A...)>(reinterpret_cast<void (*)()>(found));
     return implementation(receiver, sel, args...);
 }
 
@@ -105,6 +115,7 @@ std::vector<id> items(id nsArray);   // the list's elements, in order
 enum class Clock { Virtual, RealTime };
 void setClock(Clock clock);
 double now();  // seconds since start
+std::int64_t nowNanoseconds();  // the same, exactly
 
 // Ends the current run-loop turn: drains the autorelease pool.
 void turn();
@@ -114,6 +125,16 @@ void turn();
 void runFor(double seconds);
 // Timers scheduled and not yet invalidated (a fired one-shot timer is invalid).
 std::size_t validTimers();
+struct TimerInfo {
+    id timer;
+    id target;
+    std::string action;
+    double interval;  // seconds
+    bool repeats;
+    double fireAt;    // when it fires next, on the clock of now()
+};
+// Those timers, in the order they were scheduled.
+std::vector<TimerInfo> timers();
 // Called after every turn of runFor (the demo redraws from here).
 void onTurn(std::function<void()> observer);
 
@@ -249,14 +270,33 @@ void clearEvents();
 // Events named `what` sent to `receiver` (any receiver when none).
 std::size_t count(const std::string& what, id receiver = nullptr);
 
-// Makes the next message named `selectorName` that hostkit implements throw
-// std::runtime_error from inside the toolkit (to prove unwinding releases).
-void throwOnNext(const std::string& selectorName);
+// ---- faults ----------------------------------------------------------------
+
+// Any method hostkit implements can be made to fail when the library calls it:
+// by a send, from one of its closures, or as a previous implementation it
+// kept. Messages that hostkit sends itself, or a test through hk::send, never
+// fail, so the toolkit stays whole.
+//
+// Makes the library's next call of `selectorName` (after `skip` more calls of
+// it that still work) throw std::runtime_error from inside the toolkit, before
+// the method does anything. std::invalid_argument for a selector that hostkit
+// does not implement.
+void throwOnNext(const std::string& selectorName, std::size_t skip = 0);
+// Whether the failure asked for is still to come; cancelFailure drops it.
+bool failurePending();
+void cancelFailure();
+// From now on (until off), the selector of every call the library makes into
+// hostkit, in order.
+void recordLibraryCalls(bool on);
+const std::vector<std::string>& libraryCalls();
 
 // ---- user defaults ---------------------------------------------------------
 
 std::string defaultsPath();  // $HOME/Library/Preferences/<bundleId>.plist
 bool defaultsBool(const std::string& key);
 void setDefaultsBool(const std::string& key, bool value);
+// Drops what the standard user defaults hold in memory: the next read comes
+// from the file, as in a new process of the same app.
+void forgetDefaults();
 
 }  // namespace hk

@@ -1,0 +1,152 @@
+// A small reference model of auto-scrolling in one app: its windows, scroll
+// views, alerts and timers, written from the behaviour the user sees and the
+// toolkit's rules, never from the library's code. The random sequences play
+// every event on the real library in hostkit and on this model, and compare.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace model {
+
+struct Point {
+    double x, y;
+};
+struct Size {
+    double width, height;
+};
+
+// The app as it starts: its windows (in the application's order), whether each
+// shows a navigation controller, and its scroll views.
+struct ViewShape {
+    int window;  // -1: in no window
+    Size frame;  // at origin 0, 0
+    Size content;
+    Point offset;
+};
+struct Shape {
+    std::vector<bool> navigation;  // one per window
+    int key;                       // the window made key at start, or -1
+    std::vector<ViewShape> views;
+};
+
+struct Action {
+    std::string title;
+    long style;
+    bool hasHandler;
+};
+
+enum class AlertKind { Menu, Dialog, Confirmation, Notice };
+
+struct Alert {
+    AlertKind kind;
+    std::string title;
+    bool hasMessage;
+    std::string message;
+    std::vector<Action> actions;
+    bool hasField;
+    std::string fieldText;
+    bool disabledWhenOpened;  // the menu's switch writes the opposite
+};
+
+struct ScrollView {
+    Size frame;
+    Size content;
+    Point offset;
+    int window;
+    int tapRecognizers;
+    // How often the toolkit's own implementations ran under the library's
+    // replacements.
+    int didMoveToWindow = 0;
+    int beganDragging = 0;
+    int endedDragging = 0;
+};
+
+struct Window {
+    bool navigation;
+    bool key = false;
+    int longPressRecognizers = 0;
+    int becameKey = 0;
+    std::vector<int> presented;  // alerts, by number, the first on the window's controller
+};
+
+struct Timer {
+    int target;             // scroll view
+    std::int64_t interval;  // nanoseconds
+    std::int64_t fireAt;
+    std::uint64_t order;  // of scheduling, for ties
+};
+
+// Where an alert was presented: on the window's own controller on top (its
+// root, or a navigation controller's visible one) or on an alert.
+struct Presenter {
+    int window;
+    int alert;  // -1: the window's own controller
+};
+
+// How often the sequences reach the situations that matter, to see that the
+// random events get there.
+struct Reached {
+    long ticks = 0, stopsAtTheBottom = 0, stopsAtTheTop = 0, starts = 0, dragsWhileDisabled = 0,
+         dragsNotVertical = 0, stopsOnRelease = 0, stopsOnTap = 0, expiries = 0,
+         expiriesWhileScrolling = 0, tickAndCountdownTogether = 0, menus = 0, menuActions[4] = {},
+         minutesAccepted = 0, relaunchesDisabled = 0;
+};
+extern Reached reached;
+
+class Model {
+public:
+    Model(const Shape& shape, bool disabled, std::int64_t now);
+
+    void beginDrag(int view, Point velocity);
+    // The answer the toolkit's caller gets back.
+    std::uint64_t endDrag(int view, std::uint64_t previousAnswer, unsigned char decelerate);
+    void tap(int view);
+    void advance(std::int64_t nanoseconds);
+    void setContentSize(int view, Size size) { views[view].content = size; }
+    void setFrame(int view, Size frame) { views[view].frame = frame; }
+    void makeKey(int window);
+    void forceKey(int window, bool key) { windows[window].key = key; }
+    void moveTo(int view, int window);
+    void longPress(int window, unsigned long touches, int changes);
+    void pick(int alert, std::size_t action);
+    void type(int alert, const std::string& text);
+
+    // The alert `depth` below the top of the window's presented chain, if any.
+    std::optional<int> alertAt(int window, std::size_t depth) const;
+    // What alerts are presented on now; none without a key window.
+    std::optional<Presenter> anchor() const;
+    std::optional<std::int64_t> countdownDeadline() const;
+
+    std::vector<Window> windows;
+    std::vector<ScrollView> views;
+    std::vector<Alert> alerts;  // every alert presented, by number
+    std::optional<Timer> tick;
+    std::optional<Timer> countdown;
+    bool verticalDown = false;
+    int speed = 0;
+    int minutes = 0;
+    bool disabled;
+    std::int64_t now;
+    // The presentations of the current event, in order.
+    std::vector<Presenter> presentations;
+
+private:
+    void start(int view);
+    void stop() { tick.reset(); }
+    void step(int view);
+    void expire();
+    void openMenu();
+    void present(Alert alert);
+    std::uint64_t scheduled_ = 0;
+};
+
+// The number at the start of a typed text as the toolkit reads it: white
+// space skipped, a sign, decimal digits, saturating at the 32-bit limits.
+std::int32_t leadingNumber(const std::string& text);
+// A double rounded to the nearest single-precision value, ties to even.
+double nearestSingle(double value);
+
+}  // namespace model
