@@ -3,6 +3,7 @@
 #include <substrate.h>
 
 #include "direct.h"
+#include "installation.h"
 
 namespace bench {
 namespace {
@@ -12,21 +13,10 @@ using direct::send;
 void standIn() {}
 IMP kept[4];
 
-const char* const replaced[][2] = {
-    {"UIWindow", "becomeKeyWindow"},
-    {"UIScrollView", "didMoveToWindow"},
-    {"UIScrollView", "_scrollViewWillBeginDragging"},
-    {"UIScrollView", "_scrollViewWillEndDraggingWithDeceleration:"},
-};
-const char* const added[][2] = {
-    {"UIWindow", "handleMenuLongPress:"}, {"UIScrollView", "handleTaps:"},
-    {"UIScrollView", "startTovalin"},     {"UIScrollView", "stopTovalin"},
-    {"UIScrollView", "autoScroll"},       {"UIScrollView", "autoDisableScrolling"},
-};
+using installation::added;
+using installation::replaced;
 
-IMP implementationOf(const char* const (&row)[2]) {
-    return class_getMethodImplementation(objc_getClass(row[0]), sel_registerName(row[1]));
-}
+IMP implementationOf(const char* const (&row)[2]) { return installation::implementationOf(row[0], row[1]); }
 
 bool answers(const char* const (&row)[2]) {
     return class_getInstanceMethod(objc_getClass(row[0]), sel_registerName(row[1])) != nullptr;

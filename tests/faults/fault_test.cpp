@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/installation.h"
 #include "tovalin.h"
 
 namespace {
@@ -250,21 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the initializer, in a process of its own for each fault ------------------
 
-const char* const replacedMethods[][2] = {
-    {"UIWindow", "becomeKeyWindow"},
-    {"UIScrollView", "didMoveToWindow"},
-    {"UIScrollView", "_scrollViewWillBeginDragging"},
-    {"UIScrollView", "_scrollViewWillEndDraggingWithDeceleration:"},
-};
-const char* const addedMethods[][2] = {
-    {"UIWindow", "handleMenuLongPress:"}, {"UIScrollView", "handleTaps:"},
-    {"UIScrollView", "startTovalin"},     {"UIScrollView", "stopTovalin"},
-    {"UIScrollView", "autoScroll"},       {"UIScrollView", "autoDisableScrolling"},
-};
-
-IMP implementationOf(const char* cls, const char* method) {
-    return class_getMethodImplementation(objc_getClass(cls), sel_registerName(method));
-}
+using installation::implementationOf;
 
 // Without TOVALIN_FAULT: loads the library and prints the initializer's
 // calls, one "call <selector>" a line.
@@ -287,7 +274,7 @@ HARNESS_SCENARIO(loadWithAFault) {
     words >> selector >> occurrence;
 
     std::vector<IMP> before;
-    for (auto& row : replacedMethods) before.push_back(implementationOf(row[0], row[1]));
+    for (auto& row : installation::replaced) before.push_back(implementationOf(row[0], row[1]));
     hk::turn();
     const long baseline = hk::liveObjects();
     hk::throwOnNext(selector, occurrence);
@@ -295,9 +282,9 @@ HARNESS_SCENARIO(loadWithAFault) {
     hk::turn();
     int installed = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
-        installed += implementationOf(replacedMethods[i][0], replacedMethods[i][1]) != before[i];
+        installed += implementationOf(installation::replaced[i][0], installation::replaced[i][1]) != before[i];
     }
-    for (auto& row : addedMethods) {
+    for (auto& row : installation::added) {
         installed +=
             class_getInstanceMethod(objc_getClass(row[0]), sel_registerName(row[1])) != nullptr;
     }

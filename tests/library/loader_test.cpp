@@ -5,31 +5,17 @@
 #include <map>
 
 #include "support/harness.h"
+#include "support/installation.h"
 #include "tovalin.h"
 
 using namespace tovalin;
 
 namespace {
 
-const char* const replaced[][2] = {
-    {"UIWindow", "becomeKeyWindow"},
-    {"UIScrollView", "didMoveToWindow"},
-    {"UIScrollView", "_scrollViewWillBeginDragging"},
-    {"UIScrollView", "_scrollViewWillEndDraggingWithDeceleration:"},
-};
-const char* const added[][2] = {
-    {"UIWindow", "handleMenuLongPress:"}, {"UIScrollView", "handleTaps:"},
-    {"UIScrollView", "startTovalin"},     {"UIScrollView", "stopTovalin"},
-    {"UIScrollView", "autoScroll"},       {"UIScrollView", "autoDisableScrolling"},
-};
-
-IMP implementationOf(const char* cls, const char* method) {
-    return class_getMethodImplementation(objc_getClass(cls), sel_registerName(method));
-}
-
-bool answers(const char* cls, const char* method) {
-    return class_getInstanceMethod(objc_getClass(cls), sel_registerName(method)) != nullptr;
-}
+using installation::added;
+using installation::answers;
+using installation::implementationOf;
+using installation::replaced;
 
 // How many of the ten rows took effect, and whether touches reached the
 // library; exits 0 when all did, 1 when none did, 2 for anything between.
