@@ -47,7 +47,7 @@ void relaunchAsUserApp(int argc, char** argv, const std::string& executablePath)
 // Replaces this process with this same program, run with `arguments`
 // (argv[0] first) and `environment` (none: this process's). Where the program
 // runs under an emulator, the emulator is started with it, as no system
-// handler would start it. Returns only to exit(127) if exec fails.
+// handler would start it. Should exec fail, says why and exits with 127.
 [[noreturn]] void execThisProgram(const std::vector<std::string>& arguments,
                                   char* const* environment);
 
