@@ -18,12 +18,7 @@ struct Allocations {
 }  // namespace
 
 int countAllocationsOfRows(int argc, char** argv) {
-    startHost(argc, argv);
-    direct::prepare();
-    loadLibrary();
-    const std::string installed = checkLibraryInstallation();
-    if (!installed.empty()) refuse("initializer (library)", installed);
-    makeScene();
+    startWithTheLibrary(argc, argv);
 
     for (const Row& row : rows()) {
         for (int pass = 0; pass < 2; ++pass) {

@@ -87,7 +87,7 @@ void prepare() {
         implementation<void (*)(id, SEL)>("UIScrollView", sel_registerName("didMoveToWindow")),
         implementation<void (*)(id, SEL)>("UIScrollView",
                                           sel_registerName("_scrollViewWillBeginDragging")),
-        implementation<unsigned char (*)(id, SEL, unsigned char)>(
+        implementation<unsigned long (*)(id, SEL, unsigned char)>(
             "UIScrollView", sel_registerName("_scrollViewWillEndDraggingWithDeceleration:")),
     };
     keptKey =

@@ -45,7 +45,7 @@ struct Previous {
     void (*becomeKeyWindow)(id, SEL);
     void (*didMoveToWindow)(id, SEL);
     void (*willBeginDragging)(id, SEL);
-    unsigned char (*willEndDragging)(id, SEL, unsigned char);
+    unsigned long (*willEndDragging)(id, SEL, unsigned char);
 };
 
 extern Selectors sel;

@@ -49,15 +49,7 @@ const Exports& loadLibrary() {
         if (!address) fail(std::string(path) + " does not export " + name);
         return address;
     };
-    exports = Exports{
-        static_cast<id*>(symbol("timer")),
-        static_cast<id*>(symbol("autoDisableTimer")),
-        static_cast<bool*>(symbol("verticalDown")),
-        static_cast<int32_t*>(symbol("scrollSpeedType")),
-        static_cast<int32_t*>(symbol("autoDisableMinutes")),
-        reinterpret_cast<id (*)()>(symbol("_Z17topViewControllerv")),
-        reinterpret_cast<void (*)()>(symbol("_Z14openSimpleMenuv")),
-    };
+    exports = tovalin::resolveExports(symbol);
     return exports;
 }
 

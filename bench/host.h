@@ -4,20 +4,11 @@
 
 #include <hostkit/hostkit.h>
 
-#include <cstdint>
+#include "exports.h"
 
 namespace bench {
 
-// What the loaded library exports, resolved by name.
-struct Exports {
-    id* timer;
-    id* autoDisableTimer;
-    bool* verticalDown;
-    int32_t* scrollSpeedType;
-    int32_t* autoDisableMinutes;
-    id (*topViewController)();
-    void (*openSimpleMenu)();
-};
+using tovalin::Exports;
 
 // Makes this process an installed app (running it again under such a path
 // unless argv[0] already is one), gives it empty user defaults in a directory

@@ -1,8 +1,10 @@
 // The scroll view's paths: the tick, drags, taps and window changes.
 #include "rows.h"
 
+#include "batch.h"
 #include "direct.h"
 #include "host.h"
+#include "initializer.h"
 #include "scene.h"
 
 namespace bench {
@@ -15,7 +17,7 @@ using namespace direct;
 void (*directTick)(id, SEL);
 void (*directBeginDrag)(id, SEL);
 void (*directBeginDragStarting)(id, SEL);
-unsigned char (*directEndDrag)(id, SEL, unsigned char);
+unsigned long (*directEndDrag)(id, SEL, unsigned char);
 void (*directTap)(id, SEL, id);
 void (*directMoveToWindow)(id, SEL);
 
@@ -71,8 +73,8 @@ void beginDragStartingCalls(id view, SEL selector) {
     scheduleDirectTimer();
 }
 
-unsigned char endDragCalls(id view, SEL selector, unsigned char decelerate) {
-    unsigned char answer = previous.willEndDragging(view, selector, decelerate);
+unsigned long endDragCalls(id view, SEL selector, unsigned char decelerate) {
+    unsigned long answer = previous.willEndDragging(view, selector, decelerate);
     stopDirectTimer();
     return answer;
 }
@@ -301,6 +303,15 @@ std::vector<Row> rows() {
          tidy},
         menuRow(),
     };
+}
+
+void startWithTheLibrary(int argc, char** argv) {
+    startHost(argc, argv);
+    direct::prepare();
+    loadLibrary();
+    const std::string installed = checkLibraryInstallation();
+    if (!installed.empty()) refuse("initializer (library)", installed);
+    makeScene();
 }
 
 }  // namespace bench

@@ -38,4 +38,9 @@ std::vector<Row> rows();
 // the library is loaded.
 void makeScene();
 
+// Where the meters that do not measure the initializer start: the host
+// started, the direct calls prepared, the library loaded and its installation
+// checked, the scene made.
+void startWithTheLibrary(int argc, char** argv);
+
 }  // namespace bench

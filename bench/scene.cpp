@@ -43,7 +43,7 @@ void makeScene() {
     methods.tick = methodOf<void (*)(id, SEL)>(list, methods.autoScroll);
     methods.beginDragging = methodOf<void (*)(id, SEL)>(list, methods.willBeginDragging);
     methods.endDragging =
-        methodOf<unsigned char (*)(id, SEL, unsigned char)>(list, methods.willEndDragging);
+        methodOf<unsigned long (*)(id, SEL, unsigned char)>(list, methods.willEndDragging);
     methods.moveToWindow = methodOf<void (*)(id, SEL)>(list, methods.didMoveToWindow);
     methods.tap = methodOf<void (*)(id, SEL, id)>(list, methods.handleTaps);
 }

@@ -24,7 +24,7 @@ struct Methods {
         handleTaps;
     void (*tick)(id, SEL);
     void (*beginDragging)(id, SEL);
-    unsigned char (*endDragging)(id, SEL, unsigned char);
+    unsigned long (*endDragging)(id, SEL, unsigned char);
     void (*moveToWindow)(id, SEL);
     void (*tap)(id, SEL, id);
 };

@@ -53,12 +53,7 @@ void timeSide(benchmark::State& state, const Row* row, const Side* side, const c
 }  // namespace
 
 int timeRows(int argc, char** argv) {
-    startHost(argc, argv);
-    direct::prepare();
-    loadLibrary();
-    const std::string installed = checkLibraryInstallation();
-    if (!installed.empty()) refuse("initializer (library)", installed);
-    makeScene();
+    startWithTheLibrary(argc, argv);
 
     static const std::vector<Row> all = rows();
     for (const Row& row : all) {

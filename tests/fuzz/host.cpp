@@ -23,8 +23,6 @@ void removeHome() {
     std::filesystem::remove_all(home, error);
 }
 
-}  // namespace
-
 void startHost(int* argc, char*** argv) {
     hk::relaunchAsUserApp(*argc, *argv, harness::appExecutablePath());
     std::string pattern = (std::filesystem::temp_directory_path() / "tovalin-fuzz-XXXXXX").string();
@@ -35,6 +33,8 @@ void startHost(int* argc, char*** argv) {
     hk::start(std::vector<std::string>(*argv, *argv + *argc), "com.example.host");
     tovalin::load();
 }
+
+}  // namespace
 
 void fail(const char* format, ...) {
     va_list arguments;
@@ -47,3 +47,8 @@ void fail(const char* format, ...) {
 }
 
 }  // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::startHost(argc, argv);
+    return 0;
+}

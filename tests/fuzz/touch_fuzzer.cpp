@@ -58,11 +58,6 @@ struct Ran {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::startHost(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Stage* stage = new Stage;
     const tovalin::Exports& lib = tovalin::load();

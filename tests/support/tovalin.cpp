@@ -14,15 +14,7 @@ const Exports& load() {
             if (!address) ADD_FAILURE() << harness::libraryPath() << " does not export " << name;
             return address;
         };
-        return Exports{
-            static_cast<id*>(symbol("timer")),
-            static_cast<id*>(symbol("autoDisableTimer")),
-            static_cast<bool*>(symbol("verticalDown")),
-            static_cast<int32_t*>(symbol("scrollSpeedType")),
-            static_cast<int32_t*>(symbol("autoDisableMinutes")),
-            reinterpret_cast<id (*)()>(symbol("_Z17topViewControllerv")),
-            reinterpret_cast<void (*)()>(symbol("_Z14openSimpleMenuv")),
-        };
+        return resolveExports(symbol);
     }();
     return exports;
 }

@@ -4,20 +4,11 @@
 
 #include <hostkit/hostkit.h>
 
-#include <cstdint>
 #include <optional>
 
-namespace tovalin {
+#include "exports.h"
 
-struct Exports {
-    id* timer;
-    id* autoDisableTimer;
-    bool* verticalDown;
-    int32_t* scrollSpeedType;
-    int32_t* autoDisableMinutes;
-    id (*topViewController)();
-    void (*openSimpleMenu)();
-};
+namespace tovalin {
 
 // Loads libTovalin.so into this process (its initializer runs, as at launch
 // on a phone) and resolves the exported names.
