@@ -1,5 +1,6 @@
 #include "world.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -21,16 +22,34 @@ std::string number(double value) {
     return text;
 }
 
-template <typename A, typename B>
-void expectEqual(std::string& differences, const std::string& what, const A& actual,
-                 const B& expected) {
+// Whether the two print the same with number(), which writes every double in
+// full: the same value with the same sign, or both NaN with the same sign.
+bool samePrinted(double a, double b) {
+    if (std::signbit(a) != std::signbit(b)) return false;
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// A check after every event: on a difference, one line that names what
+// differs (the parts of `what`, written out only then) and both values.
+template <typename A, typename B, typename... What>
+void expectEqual(std::string& differences, const A& actual, const B& expected,
+                 const What&... what) {
     if (actual == expected) return;
     std::ostringstream line;
-    line << what << ": " << actual << ", the model says " << expected << "\n";
+    (line << ... << what);
+    line << ": " << actual << ", the model says " << expected << "\n";
     differences += line.str();
 }
 
-std::string kindName(AlertKind kind) {
+// The same for two times or intervals, in seconds, which are printed in full.
+template <typename... What>
+void expectSamePrinted(std::string& differences, double actual, double expected,
+                       const What&... what) {
+    if (samePrinted(actual, expected)) return;
+    expectEqual(differences, number(actual), number(expected), what...);
+}
+
+const char* kindName(AlertKind kind) {
     switch (kind) {
         case AlertKind::Menu: return "the menu";
         case AlertKind::Dialog: return "the minutes dialog";
@@ -42,26 +61,25 @@ std::string kindName(AlertKind kind) {
 
 void compareAlert(std::string& differences, id alert, const Alert& expected) {
     const hk::AlertInfo info = hk::describeAlert(alert);
-    const std::string what = kindName(expected.kind);
-    expectEqual(differences, what + "'s title", info.title, expected.title);
-    expectEqual(differences, what + " has a message", info.hasMessage, expected.hasMessage);
-    expectEqual(differences, what + "'s message", info.message, expected.message);
-    expectEqual(differences, what + "'s style", info.style, 1);
-    expectEqual(differences, what + "'s actions", info.actions.size(), expected.actions.size());
+    const char* const what = kindName(expected.kind);
+    expectEqual(differences, info.title, expected.title, what, "'s title");
+    expectEqual(differences, info.hasMessage, expected.hasMessage, what, " has a message");
+    expectEqual(differences, info.message, expected.message, what, "'s message");
+    expectEqual(differences, info.style, 1, what, "'s style");
+    expectEqual(differences, info.actions.size(), expected.actions.size(), what, "'s actions");
     for (std::size_t i = 0; i < info.actions.size() && i < expected.actions.size(); ++i) {
-        const std::string action = what + "'s action " + std::to_string(i);
-        expectEqual(differences, action + " title", info.actions[i].title,
-                    expected.actions[i].title);
-        expectEqual(differences, action + " style", info.actions[i].style,
-                    expected.actions[i].style);
-        expectEqual(differences, action + " has a handler", info.actions[i].hasHandler,
-                    expected.actions[i].hasHandler);
+        expectEqual(differences, info.actions[i].title, expected.actions[i].title, what,
+                    "'s action ", i, " title");
+        expectEqual(differences, info.actions[i].style, expected.actions[i].style, what,
+                    "'s action ", i, " style");
+        expectEqual(differences, info.actions[i].hasHandler, expected.actions[i].hasHandler, what,
+                    "'s action ", i, " has a handler");
     }
-    expectEqual(differences, what + "'s fields", info.fields.size(), expected.hasField ? 1u : 0u);
+    expectEqual(differences, info.fields.size(), expected.hasField ? 1u : 0u, what, "'s fields");
     if (expected.hasField && info.fields.size() == 1) {
-        expectEqual(differences, what + "'s keyboard", info.fields[0].keyboardType, 4);
-        expectEqual(differences, what + "'s placeholder", info.fields[0].placeholder, "🇨🇳Quenlo");
-        expectEqual(differences, what + "'s text", info.fields[0].text, expected.fieldText);
+        expectEqual(differences, info.fields[0].keyboardType, 4, what, "'s keyboard");
+        expectEqual(differences, info.fields[0].placeholder, "🇨🇳Quenlo", what, "'s placeholder");
+        expectEqual(differences, info.fields[0].text, expected.fieldText, what, "'s text");
     }
 }
 
@@ -142,8 +160,8 @@ void World::tally(const Event* event, std::string& differences) {
         } else if (e.what == "_scrollViewWillEndDraggingWithDeceleration:") {
             ++endedDragging_[view->second];
             if (event && event->kind == EventKind::EndDrag) {
-                expectEqual(differences, "decelerate passed on", e.argument,
-                            long{event->decelerate});
+                expectEqual(differences, e.argument, long{event->decelerate},
+                            "decelerate passed on");
             }
         }
     }
@@ -164,7 +182,7 @@ std::string World::play(const Event& e, Model& m) {
         case EventKind::EndDrag: {
             hk::setEndDragAnswer(view, e.answer);
             const std::uint64_t answer = hk::endDrag(view, e.decelerate);
-            expectEqual(differences, "the answer handed back", answer, *expectedAnswer);
+            expectEqual(differences, answer, *expectedAnswer, "the answer handed back");
             break;
         }
         case EventKind::Tap: hk::tap(view); break;
@@ -197,15 +215,16 @@ std::string World::compare(const Model& m) {
     std::string differences;
 
     // The scroller state and the timers behind it.
-    expectEqual(differences, "verticalDown", *lib().verticalDown, m.verticalDown);
-    expectEqual(differences, "scrollSpeedType", *lib().scrollSpeedType, m.speed);
-    expectEqual(differences, "autoDisableMinutes", *lib().autoDisableMinutes, m.minutes);
-    expectEqual(differences, "the disabled flag", hk::defaultsBool("tovalin_disabled"), m.disabled);
-    expectEqual(differences, "the run loop's mode", hk::currentMode(),
-                std::string(m.tracking() ? "UITrackingRunLoopMode" : "kCFRunLoopDefaultMode"));
+    expectEqual(differences, *lib().verticalDown, m.verticalDown, "verticalDown");
+    expectEqual(differences, *lib().scrollSpeedType, m.speed, "scrollSpeedType");
+    expectEqual(differences, *lib().autoDisableMinutes, m.minutes, "autoDisableMinutes");
+    expectEqual(differences, hk::defaultsBool("tovalin_disabled"), m.disabled, "the disabled flag");
+    expectEqual(differences, hk::currentMode(),
+                m.tracking() ? "UITrackingRunLoopMode" : "kCFRunLoopDefaultMode",
+                "the run loop's mode");
     const std::vector<hk::TimerInfo> running = hk::timers();
-    expectEqual(differences, "timers running", running.size(),
-                std::size_t{m.tick.has_value()} + m.countdown.has_value());
+    expectEqual(differences, running.size(),
+                std::size_t{m.tick.has_value()} + m.countdown.has_value(), "timers running");
     struct Slot {
         const char* name;
         id held;
@@ -216,80 +235,77 @@ std::string World::compare(const Model& m) {
     for (const Slot& slot : {Slot{"timer", *lib().timer, m.tick, "autoScroll", true},
                              Slot{"autoDisableTimer", *lib().autoDisableTimer, m.countdown,
                                   "autoDisableScrolling", false}}) {
-        const std::string name = slot.name;
-        expectEqual(differences, name + " is set", slot.held != nullptr, slot.expected.has_value());
+        const char* const name = slot.name;
+        expectEqual(differences, slot.held != nullptr, slot.expected.has_value(), name, " is set");
         if (!slot.held || !slot.expected) continue;
         const hk::TimerInfo* t = nullptr;
         for (const hk::TimerInfo& info : running) {
             if (info.timer == slot.held) t = &info;
         }
         if (!t) {
-            differences += name + " holds a timer that does not run\n";
+            differences += std::string(name) + " holds a timer that does not run\n";
             continue;
         }
-        expectEqual(differences, name + "'s target",
-                    viewNumbers_.count(t->target) ? viewNumbers_[t->target] : -1,
-                    slot.expected->target);
-        expectEqual(differences, name + "'s action", t->action, std::string(slot.action));
-        expectEqual(differences, name + " repeats", t->repeats, slot.repeats);
-        expectEqual(differences, name + "'s interval", number(t->interval),
-                    number(static_cast<double>(slot.expected->interval) / 1e9));
-        expectEqual(differences, name + " fires at", number(t->fireAt),
-                    number(static_cast<double>(slot.expected->fireAt) / 1e9));
+        auto target = viewNumbers_.find(t->target);
+        expectEqual(differences, target != viewNumbers_.end() ? target->second : -1,
+                    slot.expected->target, name, "'s target");
+        expectEqual(differences, t->action, slot.action, name, "'s action");
+        expectEqual(differences, t->repeats, slot.repeats, name, " repeats");
+        expectSamePrinted(differences, t->interval,
+                          static_cast<double>(slot.expected->interval) / 1e9, name, "'s interval");
+        expectSamePrinted(differences, t->fireAt, static_cast<double>(slot.expected->fireAt) / 1e9,
+                          name, " fires at");
     }
 
     // Every scroll view: its offset to the bit, its window, its recognizers.
     for (std::size_t v = 0; v < views_.size(); ++v) {
         const ScrollView& expected = m.views[v];
-        const std::string name = "view " + std::to_string(v);
         const hk::Point offset = hk::contentOffset(views_[v]);
         if (!sameBits(offset.x, expected.offset.x) || !sameBits(offset.y, expected.offset.y)) {
-            differences += name + "'s offset: (" + number(offset.x) + ", " + number(offset.y) +
-                           "), the model says (" + number(expected.offset.x) + ", " +
-                           number(expected.offset.y) + ")\n";
+            differences += "view " + std::to_string(v) + "'s offset: (" + number(offset.x) + ", " +
+                           number(offset.y) + "), the model says (" + number(expected.offset.x) +
+                           ", " + number(expected.offset.y) + ")\n";
         }
-        expectEqual(differences, name + " is tracking",
-                    hk::send<BOOL>(views_[v], "isTracking") & 1, expected.fingerDown);
-        expectEqual(differences, name + " decelerates", hk::isDecelerating(views_[v]),
-                    m.decelerating(static_cast<int>(v)));
+        expectEqual(differences, hk::send<BOOL>(views_[v], "isTracking") & 1, expected.fingerDown,
+                    "view ", v, " is tracking");
+        expectEqual(differences, hk::isDecelerating(views_[v]), m.decelerating(static_cast<int>(v)),
+                    "view ", v, " decelerates");
         id window = hk::windowOf(views_[v]);
-        expectEqual(differences, name + "'s window", window ? windowNumbers_[window] : -1,
-                    expected.window);
-        expectEqual(differences, name + "'s tap recognizers",
-                    hk::gestureRecognizers(views_[v]).size(),
-                    static_cast<std::size_t>(expected.tapRecognizers));
-        expectEqual(differences, name + ": the toolkit's didMoveToWindow ran", didMoveToWindow_[v],
-                    expected.didMoveToWindow);
-        expectEqual(differences, name + ": the toolkit's _scrollViewWillBeginDragging ran",
-                    beganDragging_[v], expected.beganDragging);
-        expectEqual(differences,
-                    name + ": the toolkit's _scrollViewWillEndDraggingWithDeceleration: ran",
-                    endedDragging_[v], expected.endedDragging);
+        expectEqual(differences, window ? windowNumbers_[window] : -1, expected.window, "view ", v,
+                    "'s window");
+        expectEqual(differences, hk::gestureRecognizers(views_[v]).size(),
+                    static_cast<std::size_t>(expected.tapRecognizers), "view ", v,
+                    "'s tap recognizers");
+        expectEqual(differences, didMoveToWindow_[v], expected.didMoveToWindow, "view ", v,
+                    ": the toolkit's didMoveToWindow ran");
+        expectEqual(differences, beganDragging_[v], expected.beganDragging, "view ", v,
+                    ": the toolkit's _scrollViewWillBeginDragging ran");
+        expectEqual(differences, endedDragging_[v], expected.endedDragging, "view ", v,
+                    ": the toolkit's _scrollViewWillEndDraggingWithDeceleration: ran");
     }
 
     // Every window: key or not, its long presses, its alerts.
     if (alerts_.size() < m.alerts.size()) alerts_.resize(m.alerts.size(), nullptr);
     for (std::size_t w = 0; w < windows_.size(); ++w) {
         const Window& expected = m.windows[w];
-        const std::string name = "window " + std::to_string(w);
-        expectEqual(differences, name + " is key", hk::send<BOOL>(windows_[w], "isKeyWindow") & 1,
-                    expected.key);
-        expectEqual(differences, name + "'s long presses",
-                    hk::gestureRecognizers(windows_[w]).size(),
-                    static_cast<std::size_t>(expected.longPressRecognizers));
-        expectEqual(differences, name + ": the toolkit's becomeKeyWindow ran", becameKey_[w],
-                    expected.becameKey);
+        expectEqual(differences, hk::send<BOOL>(windows_[w], "isKeyWindow") & 1, expected.key,
+                    "window ", w, " is key");
+        expectEqual(differences, hk::gestureRecognizers(windows_[w]).size(),
+                    static_cast<std::size_t>(expected.longPressRecognizers), "window ", w,
+                    "'s long presses");
+        expectEqual(differences, becameKey_[w], expected.becameKey, "window ", w,
+                    ": the toolkit's becomeKeyWindow ran");
         std::vector<id> chain;
         for (id c = hk::presentedController(controllers_[w]); c; c = hk::presentedController(c)) {
             chain.push_back(c);
         }
-        expectEqual(differences, name + "'s presented alerts", chain.size(),
-                    expected.presented.size());
+        expectEqual(differences, chain.size(), expected.presented.size(), "window ", w,
+                    "'s presented alerts");
         for (std::size_t i = 0; i < chain.size() && i < expected.presented.size(); ++i) {
             id& seen = alerts_[expected.presented[i]];
             if (!seen) seen = chain[i];
             if (seen != chain[i] || !hk::isAlert(chain[i])) {
-                differences += name + "'s alert " + std::to_string(i) +
+                differences += "window " + std::to_string(w) + "'s alert " + std::to_string(i) +
                                " is another controller than the model's\n";
                 continue;
             }
