@@ -92,6 +92,8 @@ namespace detail {
 // The implementation that a send of hostkit's or of a test is about to call,
 // so that the call is not taken for the library's (see throwOnNext).
 extern IMP ownCall;
+// sel_registerName(name), remembered for the names sent again and again.
+SEL selectorNamed(const char* name);
 }  // namespace detail
 
 // A message sent through the runtime, for tests that speak to objects the way
@@ -99,7 +101,7 @@ extern IMP ownCall;
 template <typename R, typename... A>
 R send(id receiver, const char* selectorName, A... args) {
     if (!receiver) return R();
-    SEL sel = sel_registerName(selectorName);
+    SEL sel = detail::selectorNamed(selectorName);
     IMP found = objc_msg_lookup(receiver, sel);
     detail::ownCall = found;
     auto implementation =
