@@ -1,7 +1,6 @@
 #include "library.h"
 
 #include <fstream>
-#include <iterator>
 #include <set>
 
 #include "bytes.h"
@@ -15,7 +14,14 @@ namespace {
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError("cannot open " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // In large reads: under the emulator a loop over each byte costs more
+    // than all the rest of the loading.
+    std::vector<uint8_t> bytes;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    }
+    return bytes;
 }
 
 uint64_t addressOf(const Image& image, PointerLocation location) {
