@@ -5,7 +5,6 @@
 // by qualifiers (r n N o O R V).
 #include "method_types.h"
 
-#include <cstring>
 #include <string>
 
 #include "event_log.h"
@@ -13,16 +12,27 @@
 namespace hk::detail {
 namespace {
 
-// The encoding with offsets and qualifiers taken out: "v24@0:8@16" is
-// "v@:@". Whatever else it holds stays, and never reads as the two forms
-// accepted below.
-std::string bareTypes(const char* types) {
-    std::string bare;
-    for (const char* c = types; *c; ++c) {
-        if ((*c >= '0' && *c <= '9') || std::strchr("rnNoORV", *c)) continue;
-        bare += *c;
+// Whether the encoding, with offsets and qualifiers taken out ("v24@0:8@16"
+// is "v@:@"), is one of the two a target-action message can send. Whatever
+// else it holds stays, and never reads as those two.
+bool isActionEncoding(const char* types) {
+    auto taken = [](char c) {
+        switch (c) {
+            case 'r': case 'n': case 'N': case 'o': case 'O': case 'R': case 'V': return true;
+            default: return c >= '0' && c <= '9';
+        }
+    };
+    const char* const accepted[] = {"v@:", "v@:@"};
+    for (const char* form : accepted) {
+        const char* c = types;
+        for (const char* f = form;; ++c) {
+            if (taken(*c)) continue;
+            if (*c != *f) break;
+            if (!*c) return true;
+            ++f;
+        }
     }
-    return bare;
+    return false;
 }
 
 }  // namespace
@@ -40,8 +50,7 @@ void checkTargetAction(id target, SEL action, const char* sender) {
     Method method = class_getInstanceMethod(object_getClass(target), action);
     if (!method) return;  // unanswered: the forwarding hook names it
     const char* types = method_getTypeEncoding(method);
-    const std::string bare = bareTypes(types ? types : "");
-    if (bare == "v@:" || bare == "v@:@") return;
+    if (isActionEncoding(types ? types : "")) return;
     record("actionSignatureMismatch", target, 0,
            std::string("-[") + object_getClassName(target) + " " + sel_getName(action) +
                "] has the type \"" + (types ? types : "") + "\": a " + sender +

@@ -32,6 +32,10 @@ struct TimerState : State {
     bool valid = false;
     bool inRunLoop = false;
     std::vector<std::string> modes;  // those it fires in
+    // Whether those include the two the run loop runs in, for the look at
+    // every turn.
+    bool inDefaultMode = false;
+    bool inTrackingMode = false;
     uint64_t order = 0;  // when it was scheduled, for ties
     ~TimerState() override {
         releaseObject(target);
@@ -78,6 +82,7 @@ void invalidateTimer(id timer) {
     t.target = nullptr;
     t.userInfo = nullptr;
     t.modes.clear();
+    t.inDefaultMode = t.inTrackingMode = false;
     const bool inRunLoop = t.inRunLoop;
     t.inRunLoop = false;
     if (inRunLoop) scheduled.erase(std::find(scheduled.begin(), scheduled.end(), timer));
@@ -139,10 +144,10 @@ Due nextDue(Nanoseconds end) {
         if (best && (at > best.at || (at == best.at && order > best.order))) return;
         best = Due{timer, work, at, order};
     };
-    const char* const mode = currentMode();
+    const bool tracking = currentMode() == trackingModeName;
     for (id timer : scheduled) {
         const TimerState& t = timerIn(timer);
-        if (std::find(t.modes.begin(), t.modes.end(), mode) == t.modes.end()) continue;
+        if (!(tracking ? t.inTrackingMode : t.inDefaultMode)) continue;
         consider(t.fireAt, t.order, timer, SIZE_MAX);
     }
     for (std::size_t i = 0; i < pendingWork.size(); ++i) {
@@ -234,6 +239,8 @@ void addTimerToMode(id timer, const std::string& mode) {
     if (!t.valid) return;
     for (const std::string& name : modesNamed(mode)) {
         if (std::find(t.modes.begin(), t.modes.end(), name) == t.modes.end()) t.modes.push_back(name);
+        t.inDefaultMode = t.inDefaultMode || name == defaultModeName;
+        t.inTrackingMode = t.inTrackingMode || name == trackingModeName;
     }
     if (t.inRunLoop) return;
     t.inRunLoop = true;
