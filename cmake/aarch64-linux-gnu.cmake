@@ -23,7 +23,10 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(ENV{PKG_CONFIG_LIBDIR} "${TOVALIN_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "${TOVALIN_ARM64_SYSROOT}")
 
-find_program(QEMU_AARCH64 qemu-aarch64 REQUIRED)
+# The statically linked emulator starts in half the time of the other (10 ms
+# against 20 here), which first links some twenty host libraries: every test
+# is a process of its own.
+find_program(QEMU_AARCH64 NAMES qemu-aarch64-static qemu-aarch64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
 # The programs find the unpacked libraries through their run path.
 set(CMAKE_BUILD_RPATH ${TOVALIN_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu)
