@@ -1,7 +1,9 @@
 // The main of every test executable. Each test process runs as a
 // user-installed app (its argv[0] under /var/containers/Bundle/Application)
 // with a HOME of its own, starts hostkit, then runs the tests; a child started
-// by harness::runChild runs its scenario instead.
+// by harness::runChild runs its scenario instead. On the aarch64 host the
+// program is started once as a server of test processes (process_server.h),
+// and each test process begins here, forked from it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 
 #include "harness.h"
 #include "hostkit/hostkit.h"
+#include "process_protocol.h"
+#include "process_server.h"
 
 namespace {
 
@@ -54,13 +58,20 @@ void makeHome() {
     std::atexit(removeMadeHome);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runTestProcess(int argc, char** argv) {
     if (const char* scenario = std::getenv("TOVALIN_SCENARIO")) return runScenario(scenario, argc, argv);
     hk::relaunchAsUserApp(argc, argv, harness::appExecutablePath());
     if (!std::getenv(homeMarker)) makeHome();
     hk::start(argumentsOf(argc, argv), bundleId);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* server = std::getenv(process_protocol::serverVariable)) {
+        return harness::serveTestProcesses(server, runTestProcess);
+    }
+    return runTestProcess(argc, argv);
 }
