@@ -63,21 +63,23 @@ VerticalEdges edgesOf(id view) {
     return edges;
 }
 
-double offsetAt(const Motion& m, double milliseconds) {
-    return m.startY +
-           m.velocity / 1000 * (std::pow(normalRate, milliseconds) - 1) / std::log(normalRate);
+// Where the motion has the offset, and how far it has left to go, when the
+// part of its speed left is `decay` (normalRate to the milliseconds gone).
+double offsetAt(const Motion& m, double decay) {
+    return m.startY + m.velocity / 1000 * (decay - 1) / std::log(normalRate);
 }
 
-double distanceLeft(const Motion& m, double milliseconds) {
-    return std::fabs(m.velocity * std::pow(normalRate, milliseconds) / (1000 * std::log(normalRate)));
+double distanceLeft(const Motion& m, double decay) {
+    return std::fabs(m.velocity * decay / (1000 * std::log(normalRate)));
 }
 
 // Puts the content where the motion has it at `now`; false once it has ended.
 bool step(const Motion& m, Nanoseconds now) {
     const double milliseconds = static_cast<double>(now - m.start) / 1e6;
+    const double decay = std::pow(normalRate, milliseconds);
     const VerticalEdges edges = edgesOf(m.view);
-    double y = offsetAt(m, milliseconds);
-    bool goesOn = distanceLeft(m, milliseconds) > 0.5 / mainScreenScale();
+    double y = offsetAt(m, decay);
+    bool goesOn = distanceLeft(m, decay) > 0.5 / mainScreenScale();
     if (m.velocity > 0 && y >= edges.bottom) {
         y = edges.bottom;
         goesOn = false;

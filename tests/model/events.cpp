@@ -254,6 +254,7 @@ Event event(Random& r, const Model& m) {
 Sequence sequenceOf(std::uint64_t seed) {
     Random r(seed * 0x2545f4914f6cdd1dULL + 1);
     Sequence s{shape(r), {}};
+    s.events.reserve(45);  // at most 5 + 40
     Model m(s.shape, false, 0);
     const Reached before = reached;  // what is reached counts when played, not here
     if (s.shape.key >= 0 && r.chance(30)) {

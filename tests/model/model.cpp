@@ -201,10 +201,9 @@ void Model::frame() {
         const double top = 0;
         double bottom = v.content.height - v.frame.height;
         if (bottom < top) bottom = top;
-        double y = d->startY + d->velocity / 1000 * (std::pow(normalRate, milliseconds) - 1) /
-                                   std::log(normalRate);
-        bool goesOn = std::fabs(d->velocity * std::pow(normalRate, milliseconds) /
-                                (1000 * std::log(normalRate))) > halfAPixel;
+        const double decay = std::pow(normalRate, milliseconds);
+        double y = d->startY + d->velocity / 1000 * (decay - 1) / std::log(normalRate);
+        bool goesOn = std::fabs(d->velocity * decay / (1000 * std::log(normalRate))) > halfAPixel;
         if (d->velocity > 0 && y >= bottom) {
             y = bottom;
             goesOn = false;

@@ -136,8 +136,10 @@ std::vector<Event> shrink(const Sequence& failing, std::size_t afterEvents) {
 }
 
 std::string replayCommand(std::uint64_t seed) {
-    std::error_code error;
-    const std::string executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    static const std::string executable = [] {
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/self/exe", error).string();
+    }();
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     return "TOVALIN_MODEL_SEED=" + std::to_string(seed) + " " + executable + " --gtest_filter='" +
            test->test_suite_name() + "." + test->name() + "'";
