@@ -71,7 +71,12 @@ std::string checkDirectInstallation() {
     return checkAdded();
 }
 
-std::string checkNothingInstalled() {
+namespace {
+
+// Whether each replaced method still has the implementation it had before
+// anything was installed: "" when every one is as `unchanged` wants it, else
+// what differs.
+std::string compareWithBefore(bool unchanged) {
     const IMP before[] = {
         direct::implementationOf(direct::previous.becomeKeyWindow),
         direct::implementationOf(direct::previous.didMoveToWindow),
@@ -79,10 +84,18 @@ std::string checkNothingInstalled() {
         direct::implementationOf(direct::previous.willEndDragging),
     };
     for (std::size_t i = 0; i < 4; ++i) {
-        if (implementationOf(replaced[i]) != before[i]) {
-            return std::string(replaced[i][0]) + " " + replaced[i][1] + " was replaced";
+        if ((implementationOf(replaced[i]) == before[i]) != unchanged) {
+            return std::string(replaced[i][0]) + " " + replaced[i][1] +
+                   (unchanged ? " was replaced" : " was not replaced");
         }
     }
+    return "";
+}
+
+}  // namespace
+
+std::string checkNothingInstalled() {
+    if (std::string differs = compareWithBefore(true); !differs.empty()) return differs;
     for (auto& row : added) {
         if (answers(row)) return std::string(row[0]) + " has " + row[1];
     }
@@ -90,17 +103,7 @@ std::string checkNothingInstalled() {
 }
 
 std::string checkLibraryInstallation() {
-    const IMP before[] = {
-        direct::implementationOf(direct::previous.becomeKeyWindow),
-        direct::implementationOf(direct::previous.didMoveToWindow),
-        direct::implementationOf(direct::previous.willBeginDragging),
-        direct::implementationOf(direct::previous.willEndDragging),
-    };
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (implementationOf(replaced[i]) == before[i]) {
-            return std::string(replaced[i][0]) + " " + replaced[i][1] + " was not replaced";
-        }
-    }
+    if (std::string differs = compareWithBefore(false); !differs.empty()) return differs;
     return checkAdded();
 }
 

@@ -7,6 +7,7 @@
 
 #include <hostkit/hostkit.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,24 +53,31 @@ struct Sample {
     double time, y;
 };
 // What a mark on the picture stands for: a person's touch (typing included),
-// a pick of an alert's action, or an alert appearing.
-enum class MarkKind { Touch, Pick, Alert };
+// a pick of an alert's action, an alert appearing, or the list coming to rest
+// after a flick's glide.
+enum class MarkKind { Touch, Pick, Alert, Rest };
 struct Mark {
     double time, y;
-    std::string label;  // "flick up", "pick <action's title>", "alert <title>"
+    std::string label;  // "flick up", "pick <action's title>", "alert <title>", "rests"
     MarkKind kind;
     std::string detail = "";  // a pick: what it changed; an alert: its message
 };
+// A stretch of auto-scrolling at one speed: its first tick and its last, and
+// how many ticks it took.
 struct SeenSpeed {
     std::string name;
-    double step;  // points the list moved in one tick at it
+    double fromY, toY;
+    long ticks;
+    // The points one tick moved the list, read back from the screen: within
+    // a pixel over the whole stretch.
+    double step() const { return ticks > 1 ? std::abs(toY - fromY) / static_cast<double>(ticks - 1) : 0; }
 };
 struct Timeline {
     std::vector<Sample> samples;
     std::vector<Mark> marks;
     std::vector<std::pair<double, double>> fastForwards;  // from, to
     std::vector<hk::AlertInfo> alerts;                      // as each first appeared
-    std::vector<SeenSpeed> speeds;                          // each change, in order
+    std::vector<SeenSpeed> speeds;                          // each stretch, in order
 };
 
 // ---- terminal.cpp: the terminal's modes, restored at exit and on signals ----
@@ -157,6 +165,8 @@ public:
     void wait(double seconds);
     // Lets `seconds` pass on the virtual clock (quickly shown in real time).
     void fastForward(double seconds);
+    // Lets time pass until the list no longer glides after a flick.
+    void waitForRest();
 
     const Timeline& timeline() const { return timeline_; }
     const App& app() const { return app_; }
@@ -176,6 +186,7 @@ private:
     id alertId_ = nullptr;
     std::size_t presents_ = 0;
     double lastY_ = 0;
+    bool gliding_ = false;
 };
 
 // ---- outlines.cpp: text as glyph outlines, from one font file ----

@@ -118,10 +118,6 @@ demo::App openApp(const demo::Library& library) {
     hk::setView(app.listController, app.list);
     app.navigation = hk::newNavigationController(app.listController);
     hk::setRootViewController(app.window, app.navigation);
-    // Under the navigation bar the list rests at minus its top inset, where a
-    // tick stops at once: the session starts with its first rows scrolled up
-    // under the bar.
-    hk::setContentOffset(app.list, {0, 0});
     hk::makeKey(app.window);
     hk::turn();
     return app;
@@ -133,8 +129,10 @@ void report(const demo::Session& session, const std::string& svgPath) {
     std::printf("report: final-offset %.10g\n", session.app().y());
     std::printf("report: scrolling %s\n", library.scrolling() ? "yes" : "no");
     std::printf("report: auto-stop-minutes %d\n", *library.minutes);
-    std::printf("report: speeds");
-    for (const demo::SeenSpeed& speed : timeline.speeds) std::printf(" %s=%.10g", speed.name.c_str(), speed.step);
+    std::printf("report: speeds (points a tick)");
+    for (const demo::SeenSpeed& speed : timeline.speeds) {
+        if (speed.ticks > 1) std::printf(" %s=%.2g", speed.name.c_str(), speed.step());
+    }
     std::printf("\n");
     for (const hk::AlertInfo& alert : timeline.alerts) {
         std::printf("report: alert %s\n", alert.title.c_str());
@@ -169,9 +167,6 @@ int main(int argc, char** argv) {
     }
     if (!makeHome()) return 1;
     hk::start({argv, argv + argc}, bundleId);
-    // The session is told and drawn in whole steps of the speeds: on the
-    // exact screen, which keeps offsets as they are written.
-    hk::useScreen(hk::Screen::exact);
     std::optional<demo::Library> library = loadLibrary();
     if (!library) return 1;
 

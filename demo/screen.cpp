@@ -87,15 +87,20 @@ double realSeconds() {
 // Rows 1-based, as the list names them.
 int firstRow(double y) { return std::clamp(static_cast<int>(std::floor(y / rowHeight)) + 1, 1, rowCount); }
 
-std::string motion(const Library& library) {
+// A flick's glide comes first: auto-scrolling waits for the list to rest.
+std::string motion(const App& app) {
+    if (hk::isDecelerating(app.list)) return "gliding after the flick";
+    const Library& library = app.library;
     if (!library.scrolling()) return "still";
     int32_t speed = *library.speed;
     return std::string(*library.verticalDown ? "▼ auto-scrolling down" : "▲ auto-scrolling up") +
            " at " + speedName(speed);
 }
 
-// The same in six columns: "▼ 缓慢", "▲ 快速" or "still ".
-std::string shortMotion(const Library& library) {
+// The same in six columns: "glide ", "▼ 缓慢", "▲ 快速" or "still ".
+std::string shortMotion(const App& app) {
+    if (hk::isDecelerating(app.list)) return "glide ";
+    const Library& library = app.library;
     if (!library.scrolling()) return "still ";
     return std::string(*library.verticalDown ? "▼ " : "▲ ") + speedName(*library.speed);
 }
@@ -136,7 +141,7 @@ Screen::Screen(Output output, const App& app) : output_(output), app_(app) {}
 std::string Screen::plainPrefix() const {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%6.2f s %8.1f pt  ", clock(), app_.y());
-    return prefix + shortMotion(app_.library) + " │ ";
+    return prefix + shortMotion(app_) + " │ ";
 }
 
 void Screen::narrate(const std::string& line) {
@@ -212,7 +217,7 @@ void Screen::draw() {
     }
     lines.push_back(" ╰" + repeated("─", innerWidth) + "╯");
     lines.push_back(" offset " + number("%.1f", y) + " of " + number("%.0f", lastOffset) + " pt · " +
-                    motion(library));
+                    motion(app_));
     std::string stop = *library.minutes > 0 ? std::to_string(*library.minutes) + " min" : "off";
     lines.push_back(" auto-stop " + stop + (library.countingDown() ? ", counting down" : ""));
     lines.push_back(banner_.empty() ? "" : " \x1b[7m " + banner_ + " \x1b[0m");

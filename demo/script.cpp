@@ -1,8 +1,9 @@
 // The scripted session: every speed, the quick menu, the minutes dialog, a
-// tap, the countdown's notice and the per-app switch, in about 35 seconds.
+// tap, the countdown's notice and the per-app switch, in about 45 seconds.
 // Each step acts first and then tells what happened, so that a plain line
-// shows the state the step left. tests/demo/demo_test.cpp works out from
-// these steps where the list must be at every line.
+// shows the state the step left. As on a phone, a flick's glide comes first
+// and auto-scrolling takes over once the list rests. tests/demo/demo_test.cpp
+// checks from the marks these steps leave how the list moved between them.
 #include <string>
 
 #include "demo.h"
@@ -25,11 +26,13 @@ void openMenu(Session& session, const std::string& line) {
 }  // namespace
 
 void playScript(Session& s) {
-    s.say("An app with libTovalin.so loaded: 400 rows.");
+    s.say("An app with libTovalin.so: 400 rows under a bar.");
     s.wait(2.0);
 
     s.flick(Direction::Up);
-    s.say("Flick up: the list scrolls down by itself.");
+    s.say("Flick up: the list glides on; Tovalin waits.");
+    s.waitForRest();
+    s.say("It rests: now it scrolls down by itself.");
     s.wait(2.5);
 
     for (int change = 0; change < 3; ++change) {
@@ -54,12 +57,17 @@ void playScript(Session& s) {
     s.wait(2.0);
 
     s.flick(Direction::Down);
-    s.say("Flick down: the list scrolls back up.");
+    s.say("Flick down: the list glides back.");
+    s.waitForRest();
+    s.say("It rests: now it scrolls up by itself.");
     s.wait(2.0);
 
+    const double started = hk::now();
     s.flick(Direction::Up);
     s.say("Flick up: the 1-minute countdown starts.");
-    s.fastForward(60);
+    s.waitForRest();
+    s.say("It rests and scrolls down; the minute runs on.");
+    s.fastForward(started + 60 - hk::now());
     s.say("The minute is up: the library stopped the list.");
     s.wait(2.0);
     pick(s, 0, "the notice closes.");
@@ -69,7 +77,9 @@ void playScript(Session& s) {
     pick(s, 2, "switched off for this app.");
     s.wait(1.0);
     s.flick(Direction::Up);
-    s.say("Flick up: nothing happens now.");
+    s.say("Flick up: the list only glides now.");
+    s.waitForRest();
+    s.say("It rests, and stays where it rests.");
     s.wait(1.5);
     s.say("Your turn: ./tovalin demo --interactive");
 }

@@ -71,6 +71,7 @@ Session::Session(App& app, Screen& screen, bool realTime)
 
 void Session::flick(Direction direction) {
     hk::drag(app_.list, velocity(direction, flickSpeed), 1);
+    gliding_ = hk::isDecelerating(app_.list);
     after(MarkKind::Touch, direction == Direction::Up ? "flick up" : "flick down");
 }
 
@@ -139,15 +140,23 @@ void Session::wait(double seconds) {
     screen_.draw();
 }
 
+void Session::waitForRest() {
+    if (interrupted()) throw Interrupted{};
+    hk::runWhileDecelerating();
+    sample(true);
+    screen_.draw();
+}
+
 void Session::fastForward(double seconds) {
     double from = hk::now();
-    screen_.setBanner("fast-forwarding " + std::to_string(std::lround(seconds)) + " s on the virtual clock");
-    hk::setClock(hk::Clock::Virtual);
-    long chunks = std::lround(seconds / fastForwardChunk);
     long total = std::lround(seconds);
-    for (long i = 1; i <= chunks; ++i) {
+    screen_.setBanner("fast-forwarding " + std::to_string(total) + " s on the virtual clock");
+    hk::setClock(hk::Clock::Virtual);
+    // Whole chunks, then what is left, so that it ends exactly `seconds` on.
+    long chunks = static_cast<long>(seconds / fastForwardChunk);
+    for (long i = 1; i <= chunks + 1; ++i) {
         if (interrupted()) throw Interrupted{};
-        hk::runFor(fastForwardChunk);
+        hk::runFor(i <= chunks ? fastForwardChunk : from + seconds - hk::now());
         if (screen_.output() == Output::Terminal) {
             screen_.draw();
         } else if (i % progressEvery == 0 && i < chunks) {
@@ -170,13 +179,21 @@ void Session::after(MarkKind kind, const std::string& label, const std::string& 
     screen_.draw();
 }
 
+// A glide that ended is marked where the list came to rest; a tick of
+// auto-scrolling extends the stretch of its speed, or begins the next one.
 void Session::turned() {
     double y = app_.y();
-    if (app_.library.scrolling() && y != lastY_) {
-        SeenSpeed seen{speedName(*app_.library.speed), std::abs(y - lastY_)};
-        const std::vector<SeenSpeed>& speeds = timeline_.speeds;
-        if (speeds.empty() || speeds.back().name != seen.name || speeds.back().step != seen.step) {
-            timeline_.speeds.push_back(seen);
+    const bool wasGliding = gliding_;
+    gliding_ = hk::isDecelerating(app_.list);
+    if (wasGliding && !gliding_) timeline_.marks.push_back({hk::now(), y, "rests", MarkKind::Rest});
+    if (app_.library.scrolling() && !wasGliding && !gliding_ && y != lastY_) {
+        const std::string name = speedName(*app_.library.speed);
+        std::vector<SeenSpeed>& speeds = timeline_.speeds;
+        if (speeds.empty() || speeds.back().name != name || speeds.back().toY != lastY_) {
+            speeds.push_back({name, y, y, 1});
+        } else {
+            speeds.back().toY = y;
+            ++speeds.back().ticks;
         }
     }
     lastY_ = y;

@@ -43,6 +43,7 @@ Style styleOf(MarkKind kind) {
     case MarkKind::Touch: return {"#9a4a00", "#f08c00"};
     case MarkKind::Pick: return {"#1d6b2c", "#2f9e44"};
     case MarkKind::Alert: return {"#a61e1e", "#e03131"};
+    case MarkKind::Rest: return {"#2050c0", "white"};
     }
     return {"#000", "#000"};
 }
@@ -342,6 +343,10 @@ void marker(std::ostringstream& svg, MarkKind kind, double x, double y) {
         svg << "<rect x=\"" << fixed(x - 4) << "\" y=\"" << fixed(y - 4) << "\" width=\"8\" height=\"8\" fill=\""
             << fill << "\" stroke=\"white\"/>\n";
         break;
+    case MarkKind::Rest:
+        svg << "<circle cx=\"" << fixed(x) << "\" cy=\"" << fixed(y) << "\" r=\"4\" fill=\"" << fill
+            << "\" stroke=\"#2050c0\" stroke-width=\"2\"/>\n";
+        break;
     }
 }
 
@@ -362,8 +367,10 @@ void legend(std::ostringstream& svg, const Font& font) {
         << fixed(y) << "\" stroke=\"#2050c0\" stroke-width=\"2\"/>\n";
     x += 28;
     words("content offset");
-    const std::pair<MarkKind, const char*> kinds[] = {
-        {MarkKind::Touch, "touch"}, {MarkKind::Pick, "pick of an action"}, {MarkKind::Alert, "alert appears"}};
+    const std::pair<MarkKind, const char*> kinds[] = {{MarkKind::Touch, "touch"},
+                                                      {MarkKind::Rest, "glide ends"},
+                                                      {MarkKind::Pick, "pick of an action"},
+                                                      {MarkKind::Alert, "alert appears"}};
     for (auto [kind, name] : kinds) {
         marker(svg, kind, x + 4, y);
         x += 13;
@@ -435,11 +442,13 @@ std::string svgPicture(const Timeline& timeline, const Font& font) {
     std::size_t edges = ticks.size();
     for (double t = 0; t <= endTime + 1e-9; t += 5) {
         bool clear = !axes.fastForwarded(t);
-        for (std::size_t i = 0; i < edges; ++i) clear = clear && std::abs(axes.x(t) - axes.x(ticks[i])) >= 24;
+        for (std::size_t i = 0; i < edges; ++i) clear = clear && std::abs(axes.x(t) - axes.x(ticks[i])) >= 36;
         if (clear) ticks.push_back(t);
     }
-    for (double t : ticks) {
-        text(svg, font, axes.x(t), plotBottom + 18, labelSize, Anchor::Middle, {{number(t), grey}});
+    // A stretch's ends to a tenth of a second: where a mark falls, not a tick.
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double shown = i < edges ? std::round(ticks[i] * 10) / 10 : ticks[i];
+        text(svg, font, axes.x(ticks[i]), plotBottom + 18, labelSize, Anchor::Middle, {{number(shown), grey}});
     }
     text(svg, font, (left + width - right) / 2, height - 14, labelSize, Anchor::Middle, {{"clock (s)", grey}});
     // Each band's offsets, as many as its height has room for.

@@ -31,8 +31,9 @@ bool reachedAnEnd(id view, double newY, double height, double currentY) {
 }
 
 // The y the previous tick of the running auto-scroll wrote, and to which
-// view; none after a stop (every start begins with one) and after a tick
-// that stopped.
+// view; none after a start, a stop and a tick that stopped. The start clears
+// it itself: a scroll-view class may answer stopTovalin with a method of its
+// own.
 struct Written {
     id view;
     double y;
@@ -56,6 +57,7 @@ double continuedY(id view, double readY) {
 void startTovalin(id self, SEL) {
     receiverIsPresent(self);
     send<void>(self, selector<"stopTovalin">());
+    written.view = nullptr;
     assignStrong(timer, scheduledTimer(tickSeconds, self, selector<"autoScroll">(), true));
     if (autoDisableMinutes < 1) return;
     clearTimer(autoDisableTimer);
@@ -78,7 +80,7 @@ void autoScroll(id self, SEL) {
     bool ends = reachedAnEnd(self, newY, height, contentOffset(self).y);
     if (ends) send<void>(self, selector<"stopTovalin">());
     setContentOffset(self, {offset.x, newY});
-    if (!ends) written = {self, newY};
+    written = {ends ? nullptr : self, newY};
 }
 
 void autoDisableScrolling(id self, SEL) {

@@ -108,34 +108,17 @@ const Session& session() {
     return once;
 }
 
-// The list under the script (demo/script.cpp), leg by leg: from each change
-// of speed or direction to the next, how long it moved and how far a tick
-// (10 ms) took it. Every wait of the script is a whole number of ticks and
-// starts on one, so a leg of s seconds is 100·s ticks. Speeds per tick:
-// 缓慢 0.5, 正常 1, 中等 1.5, 快速 2; the menu's first action steps to the next.
-// A pick takes the alert's dismissal, 0.4 s, before its action runs.
-struct Leg {
-    const char* what;
-    double seconds;
-    double step;  // points per tick; negative: towards the top
-};
-constexpr Leg legs[] = {
-    {"flick up: 2.5 s watched, 1.5 s with the menu open, 0.4 s while it goes", 4.4, 0.5},
-    {"after the first pick: 2.5 s + 1.5 s menu + 0.4 s", 4.4, 1.0},
-    {"after the second pick: 2.5 s + 1.5 s menu + 0.4 s", 4.4, 1.5},
-    {"after the third pick: 2.5 s, menu 1.5 s + 0.4 s, dialog 1.5 s, typed 1 s + 0.4 s, "
-     "confirmation 1.5 s + 0.4 s, 1 s more; then the tap",
-     10.2, 2.0},
-    {"flick down: 2 s, until the next flick", 2.0, -2.0},
-    // The last tick and the countdown fall due together; the tick was
-    // scheduled first, so it still moves the list: 6000 ticks.
-    {"flick up: until the 1-minute countdown ends it", 60.0, 2.0},
-};
+// How far the content glides after a flick at 1500 points a second, by
+// UIScrollView's normal deceleration rate (0.998 of the speed left after each
+// millisecond): 1.5 / ln(1 / 0.998), about 749 points.
+const double glide = 1.5 / std::log(1 / 0.998);
 
-double offsetAfter(std::size_t count) {
-    double y = 0;
-    for (std::size_t i = 0; i < count; ++i) y += legs[i].seconds * 100 * legs[i].step;
-    return y;
+// The marks from `from` on: the first labelled `label`, or none.
+const Mark* nextMark(const std::vector<Mark>& marks, const Mark* from, const std::string& label) {
+    for (const Mark* m = from + 1; m < marks.data() + marks.size(); ++m) {
+        if (m->label == label) return m;
+    }
+    return nullptr;
 }
 
 TEST(DemoSession, PlaysToTheEndAndReports) {
@@ -145,15 +128,43 @@ TEST(DemoSession, PlaysToTheEndAndReports) {
     EXPECT_EQ(run.output.find("\x1b["), std::string::npos) << "escape sequences in plain output";
 }
 
-TEST(DemoSession, LeavesTheListWhereItsStepsTakeIt) {
+// As on a phone, every flick first glides, slowing down until the list rests,
+// before auto-scrolling takes over; the last one, with Tovalin switched off,
+// only glides.
+TEST(DemoSession, EveryFlickGlidesBeforeAnythingElse) {
+    const std::vector<Mark>& marks = session().report.marks;
+    int flicks = 0;
+    for (const Mark& mark : marks) {
+        if (mark.label != "flick up" && mark.label != "flick down") continue;
+        SCOPED_TRACE(mark.label + " at " + std::to_string(mark.time) + " s");
+        ++flicks;
+        const Mark* rest = &mark + 1;
+        ASSERT_LT(rest, marks.data() + marks.size());
+        ASSERT_EQ(rest->label, "rests") << "the next mark is where the glide ends";
+        const double moved = rest->y - mark.y;
+        EXPECT_NEAR(mark.label == "flick up" ? moved : -moved, glide, 0.5);
+        EXPECT_GT(rest->time - mark.time, 4.0) << "the glide takes its time";
+    }
+    EXPECT_EQ(flicks, 4);
+}
+
+TEST(DemoSession, TheListStandsStillWhereNothingMovesIt) {
     const Report& report = session().report;
-    std::size_t all = std::size(legs);
-    ASSERT_TRUE(report.find("tap") && report.find("flick up", 1) && report.find("alert Tovalin"));
-    EXPECT_DOUBLE_EQ(report.find("tap")->y, offsetAfter(4));
-    EXPECT_DOUBLE_EQ(report.find("flick up", 1)->y, offsetAfter(5));
-    EXPECT_DOUBLE_EQ(report.find("alert Tovalin")->y, offsetAfter(all));
-    // Switched off, the last flick moves nothing.
-    EXPECT_DOUBLE_EQ(report.number("final-offset"), offsetAfter(all));
+    const Mark* tap = report.find("tap");
+    const Mark* notice = report.find("alert Tovalin");
+    const Mark* switchedOff = report.find("pick 此程序上禁用");
+    ASSERT_TRUE(tap && notice && switchedOff);
+    const Mark* flickDown = nextMark(report.marks, tap, "flick down");
+    ASSERT_TRUE(flickDown);
+    EXPECT_EQ(flickDown->y, tap->y) << "the tap stopped it";
+    EXPECT_EQ(switchedOff->y, notice->y) << "the notice stopped it";
+    const Mark* lastRest = nullptr;
+    for (const Mark& mark : report.marks) {
+        if (mark.label == "rests") lastRest = &mark;
+    }
+    ASSERT_TRUE(lastRest);
+    EXPECT_GT(lastRest->time, switchedOff->time);
+    EXPECT_NEAR(report.number("final-offset"), lastRest->y, 1e-6) << "switched off, it only glided";
     EXPECT_EQ(report.values.at("scrolling"), "no");
 }
 
@@ -166,8 +177,11 @@ TEST(DemoSession, TheCountdownStopsScrollingAMinuteAfterTheLastStart) {
     EXPECT_EQ(report.values.at("auto-stop-minutes"), "1");
 }
 
+// Each stretch of auto-scrolling, read back from the screen: the steps of the
+// four speeds, then 快速 up after the flick down and down after the last start.
 TEST(DemoSession, MovesAtEachSpeedByItsStep) {
-    EXPECT_EQ(session().report.values.at("speeds"), "缓慢=0.5 正常=1 中等=1.5 快速=2");
+    EXPECT_EQ(session().report.values.at("speeds"),
+              "(points a tick) 缓慢=0.5 正常=1 中等=1.5 快速=2 快速=2 快速=2");
 }
 
 Alert menu(const std::string& speed, const std::string& autoStop) {
@@ -246,24 +260,26 @@ int columnsOf(const std::string& text) {
 // One plain line: "  4.50 s    125.0 pt  ▼ 缓慢 │ Two-finger long press: the quick menu."
 struct PlainLine {
     double clock, offset;
-    std::string motion;  // "still", "▼ 缓慢", "▲ 快速"...
+    std::string motion;  // "still", "glide", "▼ 缓慢", "▲ 快速"...
     std::string text;
     bool box() const { return !text.empty() && (text.rfind("╭", 0) == 0 || text.rfind("│", 0) == 0 ||
                                                 text.rfind("╰", 0) == 0); }
 };
 
 std::optional<PlainLine> parsePlain(const std::string& line) {
-    static const std::regex shape(R"(^ *([0-9]+\.[0-9]{2}) s +(-?[0-9]+\.[0-9]) pt  (still |▼ \S+|▲ \S+) │ (.*)$)");
+    static const std::regex shape(
+        R"(^ *([0-9]+\.[0-9]{2}) s +(-?[0-9]+\.[0-9]) pt  (still |glide |▼ \S+|▲ \S+) │ (.*)$)");
     std::smatch match;
     if (!std::regex_match(line, match, shape)) return std::nullopt;
     std::string motion = match[3].str();
-    if (motion == "still ") motion = "still";
+    if (motion.back() == ' ') motion.pop_back();
     return PlainLine{std::stod(match[1].str()), std::stod(match[2].str()), motion, match[4].str()};
 }
 
-// The list between marks moves at one speed (the script changes speed or
-// direction only by a touch or a pick, and stops only by a tap or the
-// countdown's notice, all of them marks): where it is at `t`, by the marks.
+// Between marks the list glides (from a flick to the mark where it rests) or
+// moves at one speed (the script changes speed or direction only by a touch
+// or a pick, and stops only by a tap or the countdown's notice, all of them
+// marks): where it is at `t`, by the marks, the line between two of them.
 double offsetAt(const std::vector<Mark>& marks, double t) {
     if (marks.empty() || t <= marks.front().time) return marks.empty() ? 0 : marks.front().y;
     for (std::size_t i = 1; i < marks.size(); ++i) {
@@ -274,7 +290,10 @@ double offsetAt(const std::vector<Mark>& marks, double t) {
     return marks.back().y;
 }
 
-// How the list moves just after `t`, as the plain lines name it.
+// How the list moves just after `t`, as the plain lines name it. A stretch of
+// auto-scrolling fires 100 ticks a second give or take one, one more where
+// it follows a rest (the tick that waited out the glide fires late, at once),
+// and the screen keeps the offset on its 3x pixel grid.
 std::string motionAfter(const std::vector<Mark>& marks, double t) {
     const Mark* next = nullptr;
     for (const Mark& mark : marks) {
@@ -284,13 +303,27 @@ std::string motionAfter(const std::vector<Mark>& marks, double t) {
         }
     }
     if (!next) return "still";
-    double perTick = (next->y - offsetAt(marks, t)) / (next->time - t) / 100;
-    if (std::abs(perTick) < 1e-9) return "still";
+    if (next->label == "rests") return "glide";
+    const double seconds = next->time - t;
+    const double moved = next->y - offsetAt(marks, t);
+    if (std::abs(moved) < 1e-9) return "still";
     const std::pair<double, const char*> speeds[] = {{0.5, "缓慢"}, {1, "正常"}, {1.5, "中等"}, {2, "快速"}};
     for (auto [step, name] : speeds) {
-        if (std::abs(std::abs(perTick) - step) < 1e-6) return std::string(perTick > 0 ? "▼ " : "▲ ") + name;
+        if (std::abs(std::abs(moved) - 100 * seconds * step) <= 2 * step + 1.0 / 3 + 1e-9) {
+            return std::string(moved > 0 ? "▼ " : "▲ ") + name;
+        }
     }
-    return "moving " + std::to_string(perTick) + " pt a tick";
+    return "moving " + std::to_string(moved / seconds) + " pt a second";
+}
+
+// The clock a line prints is rounded to a hundredth; a line told at a mark
+// stands at that mark's own time (the last mark printed with that clock).
+double markTime(const std::vector<Mark>& marks, double printed) {
+    double t = printed;
+    for (const Mark& mark : marks) {
+        if (std::abs(mark.time - printed) <= 0.005 + 1e-9) t = mark.time;
+    }
+    return t;
 }
 
 struct Plain {
@@ -332,8 +365,13 @@ TEST(DemoNarration, EveryLineShowsTheListWhereTheReportHasItAtThatMoment) {
     ASSERT_FALSE(report.marks.empty()) << session().run.output;
     for (const PlainLine& line : plainLines(session().run.output).lines) {
         SCOPED_TRACE(std::to_string(line.clock) + " s: " + line.text);
-        EXPECT_NEAR(line.offset, offsetAt(report.marks, line.clock), 0.05);
-        EXPECT_EQ(line.motion, motionAfter(report.marks, line.clock));
+        const double t = markTime(report.marks, line.clock);
+        // At a mark: to a tenth, as printed. Between marks the line between
+        // them holds to within two ticks of the fastest speed and a pixel.
+        const bool atAMark = t != line.clock || std::any_of(report.marks.begin(), report.marks.end(),
+                                                            [&](const Mark& m) { return m.time == t; });
+        EXPECT_NEAR(line.offset, offsetAt(report.marks, t), atAMark ? 0.05 + 1e-9 : 2 * 2 + 1.0 / 3);
+        EXPECT_EQ(line.motion, motionAfter(report.marks, t));
     }
 }
 
@@ -347,14 +385,15 @@ TEST(DemoNarration, AnAlertFollowsTheLineThatBringsItUp) {
         SCOPED_TRACE(title + " at " + std::to_string(mark.time) + " s");
         auto top = std::find_if(lines.begin(), lines.end(), [&](const PlainLine& line) {
             std::size_t index = static_cast<std::size_t>(&line - lines.data());
-            return line.clock == mark.time && line.text.rfind("╭", 0) == 0 && index + 1 < lines.size() &&
+            return markTime(report.marks, line.clock) == mark.time && line.text.rfind("╭", 0) == 0 &&
+                   index + 1 < lines.size() &&
                    lines[index + 1].text.rfind("│ " + title + " ", 0) == 0;
         });
         ASSERT_NE(top, lines.end()) << "no box for it at its clock";
         ASSERT_NE(top, lines.begin());
         const PlainLine& before = *(top - 1);
         EXPECT_FALSE(before.box()) << "the box follows another box, not a line telling what brought it up";
-        EXPECT_EQ(before.clock, mark.time) << before.text;
+        EXPECT_EQ(markTime(report.marks, before.clock), mark.time) << before.text;
         ++shown;
     }
     EXPECT_EQ(shown, report.alerts.size());
@@ -464,22 +503,27 @@ TEST(DemoPicture, LabelsEveryInstantWhereNeitherTheLineNorAnotherLabelCoversIt) 
     }
 }
 
-TEST(DemoPicture, MarksTouchesPicksAndAlertsEachInAStyleOfItsOwn) {
+TEST(DemoPicture, MarksTouchesRestsPicksAndAlertsEachInAStyleOfItsOwn) {
     std::string svg = fileText(session().svg);
-    std::map<std::string, std::size_t> expected;  // marker element: marks of that kind, and the legend's
-    expected["<circle"] = expected["<path"] = expected["<rect x"] = 1;
+    // A marker by its element and outline; each kind once more in the legend.
+    using Marker = std::pair<std::string, std::string>;
+    const Marker touch{"<circle", "stroke=\"white\""}, rest{"<circle", "stroke=\"#2050c0\""},
+        pick{"<path", "stroke=\"white\""}, alert{"<rect x", "stroke=\"white\""};
+    std::map<Marker, std::size_t> expected{{touch, 1}, {rest, 1}, {pick, 1}, {alert, 1}};
     for (const Mark& mark : session().report.marks) {
-        ++expected[mark.label.rfind("alert ", 0) == 0 ? "<rect x" : mark.label.rfind("pick ", 0) == 0 ? "<path" : "<circle"];
+        const std::string& label = mark.label;
+        ++expected[label.rfind("alert ", 0) == 0   ? alert
+                   : label.rfind("pick ", 0) == 0  ? pick
+                   : label == "rests"              ? rest
+                                                   : touch];
     }
-    for (const auto& [element, count] : expected) {
+    for (const auto& [marker, count] : expected) {
         std::size_t found = 0;
-        for (auto at = svg.find(element); at != std::string::npos; at = svg.find(element, at + 1)) {
-            std::size_t end = svg.find('>', at);
-            std::string tag = svg.substr(at, end - at);
-            // Markers are the only elements of their kind with a white outline.
-            if (tag.find("stroke=\"white\"") != std::string::npos) ++found;
+        for (auto at = svg.find(marker.first); at != std::string::npos; at = svg.find(marker.first, at + 1)) {
+            std::string tag = svg.substr(at, svg.find('>', at) - at);
+            if (tag.find(marker.second) != std::string::npos) ++found;
         }
-        EXPECT_EQ(found, count) << element;
+        EXPECT_EQ(found, count) << marker.first << " " << marker.second;
     }
 }
 

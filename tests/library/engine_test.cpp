@@ -310,20 +310,6 @@ INSTANTIATE_TEST_SUITE_P(Ticks, TickWrite,
 // A start lets go of the reference that `timer` held: one that outside code
 // wrote there, whether the stop of the start invalidated it or a class's
 // stopTovalin of its own left it running, or the library's own timer left so.
-void ownStop(id, SEL) {}
-
-id newScrollViewWithItsOwnStop() {
-    static Class cls = [] {
-        Class c = objc_allocateClassPair(objc_getClass("UIScrollView"), "StopOfItsOwn", 0);
-        class_addMethod(c, sel_registerName("stopTovalin"),
-                        reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(ownStop)), "v@:");
-        objc_registerClassPair(c);
-        return c;
-    }();
-    id view = hk::send<id>(reinterpret_cast<id>(cls), "alloc");
-    return hk::send<id>(view, "initWithFrame:", hk::Rect{{0, 0}, {390, 400}});
-}
-
 struct HeldTimerCase {
     const char* name;
     bool stopOfItsOwn;
@@ -334,7 +320,8 @@ class HeldTimer : public Engine, public ::testing::WithParamInterface<HeldTimerC
 
 TEST_P(HeldTimer, IsLetGoOfByTheNextStart) {
     const HeldTimerCase& c = GetParam();
-    hk::Ref view(c.stopOfItsOwn ? newScrollViewWithItsOwnStop() : hk::retain(list));
+    hk::Ref view(c.stopOfItsOwn ? newScrollViewWithItsOwnStop({{0, 0}, {390, 400}}, {390, 10000})
+                                : hk::Ref(hk::retain(list)));
     if (c.writtenByOutsideCode) {
         *lib->timer = hk::retain(hk::send<id>(
             reinterpret_cast<id>(objc_getClass("NSTimer")),

@@ -104,16 +104,29 @@ INSTANTIATE_TEST_SUITE_P(
                     CarryCase{"afterANaNWrite", nan, 500, 500.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OnScreen, TheFirstTickAfterAStartTakesTheOffsetItReads) {
+// The first tick after a start takes the offset it reads, also on a list
+// whose class answers stopTovalin with a method of its own, which clears
+// nothing of the library's.
+class FirstTick : public OnScreen, public testing::WithParamInterface<bool> {};
+
+TEST_P(FirstTick, AfterAStartTakesTheOffsetItReads) {
     show(hk::Screen::exact);
-    hk::setContentOffset(list, {0, 500});
-    run(list, 0, true);
+    hk::Ref view = GetParam() ? newScrollViewWithItsOwnStop({{0, 0}, {390, 844}}, {390, 100000})
+                              : hk::Ref(hk::retain(list));
+    hk::setContentOffset(view, {0, 500});
+    run(view, 0, true);
+    hk::runFor(0.01);                               // writes 500.5
+    hk::send<void>(*lib->timer, "invalidate");      // whatever the class's own stop leaves
+    run(view, 0, true);
+    hk::setContentOffset(view, {0, 500.75});
     hk::runFor(0.01);
-    run(list, 0, true);
-    hk::setContentOffset(list, {0, 500.75});
-    hk::runFor(0.01);
-    EXPECT_EQ(y(list), 501.25);
+    EXPECT_EQ(y(view), 501.25);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, FirstTick, testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "aStopOfItsOwn" : "theLibrarys");
+                         });
 
 // How a run ends: by a stop, or at a tick that reaches the bottom (the list
 // at 9155.5 of 10000 points with a frame of 844).

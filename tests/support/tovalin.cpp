@@ -56,6 +56,19 @@ void LibraryTest::TearDown() {
     EXPECT_EQ(hk::liveObjects(), liveAtStart) << "objects left alive after the test";
 }
 
+hk::Ref newScrollViewWithItsOwnStop(hk::Rect frame, hk::Size content) {
+    static Class cls = [] {
+        Class c = objc_allocateClassPair(objc_getClass("UIScrollView"), "ListWithItsOwnStop", 0);
+        IMP doNothing = reinterpret_cast<IMP>(+[](id, SEL) {});
+        class_addMethod(c, sel_registerName("stopTovalin"), doNothing, "v@:");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    hk::Ref view(hk::send<id>(hk::send<id>(reinterpret_cast<id>(cls), "alloc"), "initWithFrame:", frame));
+    hk::setContentSize(view, content);
+    return view;
+}
+
 double yAfterTicks(id view, int ticks) {
     hk::send<void>(view, "startTovalin");
     hk::runFor(0.01 * ticks);

@@ -55,6 +55,10 @@ protected:
     long liveAtStart = 0;
 };
 
+// A scroll view of a class that answers stopTovalin with a method of its own,
+// which does nothing, as an app's own subclass may: owned by the caller.
+hk::Ref newScrollViewWithItsOwnStop(hk::Rect frame, hk::Size content);
+
 // The offset's y after a start on `view` and `ticks` ticks of the clock.
 double yAfterTicks(id view, int ticks);
 
