@@ -99,6 +99,10 @@ void startServer(const Start& start, const std::string& name) {
         const int nothing = open("/dev/null", O_RDWR);
         for (int fd = 0; fd < 3; ++fd) dup2(nothing, fd);
         setenv(process_protocol::serverVariable, name.c_str(), 1);
+        // Every symbol bound once, in the server, rather than looked up
+        // lazily again in each test process (under the emulator, the
+        // dynamic linker's lookups translated anew each time).
+        setenv("LD_BIND_NOW", "1", 1);
         execute(start);
     }
     int status = 0;
