@@ -81,11 +81,46 @@ std::string fileText(const fs::path& path) {
 
 // One session: an unknown key, the menu, its auto-stop action, typing on the
 // number pad with a letter and an arrow key among the digits, OK, OK, quit.
+//
+// The session takes seconds of real time (its transitions run on the wall
+// clock), so under ctest one test process plays it and keeps what it drew in
+// the folder TOVALIN_INTERACTIVE_RECORD names, and the others read it from
+// the folder TOVALIN_INTERACTIVE_REPLAY names. With neither, or with a replay
+// folder that holds no session, a process plays the session itself.
 struct Keyboard {
-    fs::path svg = fs::temp_directory_path() / ("tovalin-interactive-" + std::to_string(getpid()) + ".svg");
-    TerminalRun run = runOnTerminal({"--interactive", "--svg", svg.string()}, "xm2e1a\x1b[A" "2\r11q");
-    ~Keyboard() { fs::remove(svg); }
+    Keyboard();
+    fs::path svg;         // where the demo was told to picture the session
+    TerminalRun run;
+    std::string picture;  // what it wrote there
 };
+
+const char* const keys = "xm2e1a\x1b[A" "2\r11q";
+
+bool replay(const fs::path& folder, Keyboard& k) {
+    std::ifstream status(folder / "status");
+    if (!(status >> k.run.status)) return false;
+    std::string shown;
+    std::getline(status >> std::ws, shown);
+    k.svg = shown;
+    k.run.screen = fileText(folder / "screen");
+    k.picture = fileText(folder / "session.svg");
+    return true;
+}
+
+Keyboard::Keyboard() {
+    if (const char* folder = std::getenv("TOVALIN_INTERACTIVE_REPLAY"); folder && replay(folder, *this)) return;
+    svg = fs::temp_directory_path() / ("tovalin-interactive-" + std::to_string(getpid()) + ".svg");
+    run = runOnTerminal({"--interactive", "--svg", svg.string()}, keys);
+    picture = fileText(svg);
+    fs::remove(svg);
+    if (const char* record = std::getenv("TOVALIN_INTERACTIVE_RECORD")) {
+        const fs::path folder = record;
+        fs::create_directories(folder);
+        std::ofstream(folder / "screen", std::ios::binary) << run.screen;
+        std::ofstream(folder / "session.svg", std::ios::binary) << picture;
+        std::ofstream(folder / "status") << run.status << "\n" << svg.string() << "\n";
+    }
+}
 
 const Keyboard& keyboard() {
     static Keyboard once;
@@ -123,7 +158,7 @@ TEST(DemoInteractive, TheNumberPadTakesTheDigitsOnly) {
 }
 
 TEST(DemoInteractive, ThePictureMarksTheTypingOnceNotEachKeystroke) {
-    std::string svg = fileText(keyboard().svg);
+    const std::string& svg = keyboard().picture;
     // Each label's words are its aria-label, the marks of one instant joined by " · ".
     std::vector<std::string> typed;
     std::regex label(R"re(<g class="label" aria-label="([^"]*)")re");
