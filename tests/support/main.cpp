@@ -1,9 +1,9 @@
 // The main of every test executable. Each test process runs as a
 // user-installed app (its argv[0] under /var/containers/Bundle/Application)
 // with a HOME of its own, starts hostkit, then runs the tests; a child started
-// by harness::runChild runs its scenario instead. On the aarch64 host the
-// program is started once as a server of test processes (process_server.h),
-// and each test process begins here, forked from it.
+// by harness::runChild runs its scenario instead. Under the emulator and the
+// sanitizers the program is started once as a server of test processes
+// (process_server.h), and each test process begins here, forked from it.
 
 #include <cstdio>
 #include <cstdlib>
