@@ -31,8 +31,7 @@ void loadLibrary() { library(); }
 
 // Mapped, rebased, bound and read, its unwind tables written, then unmapped:
 // its initializers never run, and nothing is registered with this host's
-// unwinder. A file that does not
-// load is left for the test process to report.
+// unwinder. A file that does not load is left for the test process to report.
 void rehearseLoading() {
     try {
         macho::Library rehearsal(libraryPath(), macho::appleImport);
