@@ -20,11 +20,14 @@ id arguments(id self, SEL) { return stateOf<ProcessInfoState>(self).arguments; }
 
 }  // namespace
 
-void registerProcessInfo(const std::vector<std::string>& arguments) {
+void registerProcessInfo() {
     Class cls = defineClass("NSProcessInfo", "NSObject", makeState<ProcessInfoState>,
                             {{"arguments", method<hk::detail::arguments>(), "@@:"}},
                             {{"processInfo", method<processInfo>(), "@@:"}});
     shared = newInstance(cls);
+}
+
+void setProcessArguments(const std::vector<std::string>& arguments) {
     std::vector<id> strings;
     for (const std::string& argument : arguments) strings.push_back(newString(argument));
     stateOf<ProcessInfoState>(shared).arguments = newList(strings);

@@ -1,5 +1,6 @@
 // Start-up: every class of the toolkit, superclasses first, then the
-// singletons that exist from the start.
+// singletons that exist from the start; last, what belongs to this process
+// alone (its arguments, its app).
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 namespace hk::detail {
 
 void installForwardingHook();
-void registerProcessInfo(const std::vector<std::string>& arguments);
-void registerUserDefaults(const std::string& bundleId);
+void registerProcessInfo();
+void setProcessArguments(const std::vector<std::string>& arguments);
+void registerUserDefaults();
+void setBundleId(const std::string& bundleId);
 void registerTimers();
 void registerRunLoop();
 void registerViews();
@@ -27,11 +30,20 @@ void registerApplication();
 }  // namespace hk::detail
 
 namespace hk {
+namespace {
 
-void start(const std::vector<std::string>& arguments, const std::string& bundleId) {
-    static bool started = false;
-    if (started) throw std::logic_error("hostkit: start called twice");
-    started = true;
+bool classesRegistered = false;
+bool started = false;
+
+}  // namespace
+
+// Nothing here reads the process's arguments, environment or folder (the
+// user defaults find HOME when they are first read), so that a process forked
+// after it and one that runs start alone begin alike.
+void registerClasses() {
+    if (classesRegistered) throw std::logic_error("hostkit: classes registered twice");
+    if (started) throw std::logic_error("hostkit: classes registered after start");
+    classesRegistered = true;
     detail::installForwardingHook();
     detail::registerRootClass();
     detail::registerStrings();
@@ -45,9 +57,17 @@ void start(const std::vector<std::string>& arguments, const std::string& bundleI
     detail::registerGestures();
     detail::registerControllers();
     detail::registerAlerts();
-    detail::registerProcessInfo(arguments);
-    detail::registerUserDefaults(bundleId);
+    detail::registerProcessInfo();
+    detail::registerUserDefaults();
     detail::registerApplication();
+}
+
+void start(const std::vector<std::string>& arguments, const std::string& bundleId) {
+    if (started) throw std::logic_error("hostkit: start called twice");
+    if (!classesRegistered) registerClasses();
+    started = true;
+    detail::setProcessArguments(arguments);
+    detail::setBundleId(bundleId);
 }
 
 }  // namespace hk

@@ -102,8 +102,7 @@ BOOL synchronize(id, SEL) { return true; }
 
 }  // namespace
 
-void registerUserDefaults(const std::string& bundle) {
-    bundleId = bundle;
+void registerUserDefaults() {
     Class cls = defineClass("NSUserDefaults", "NSObject", makeState<DefaultsState>,
                             {
                                 {"boolForKey:", method<boolForKey>(), "C@:@"},
@@ -113,6 +112,8 @@ void registerUserDefaults(const std::string& bundle) {
                             {{"standardUserDefaults", method<standardUserDefaults>(), "@@:"}});
     shared = newInstance(cls);
 }
+
+void setBundleId(const std::string& bundle) { bundleId = bundle; }
 
 }  // namespace hk::detail
 

@@ -15,6 +15,13 @@ std::string libraryPath();
 // cannot. Its initializer runs now, as at an app's launch on a phone.
 void loadLibrary();
 
+// Goes through loading the library without keeping it: none of its code
+// runs and nothing of it stays mapped. A server of test processes does this
+// once before it forks them, so that under the emulator the loader's code is
+// translated once rather than in every test process; each still loads the
+// library itself.
+void rehearseLoading();
+
 // The address of an exported symbol of the loaded library (loading it
 // first), by its C or C++ linkage name ("timer", "_Z14openSimpleMenuv");
 // none if the library does not export it.

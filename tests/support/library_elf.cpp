@@ -26,6 +26,10 @@ void* libraryHandle() {
 
 void loadLibrary() { libraryHandle(); }
 
+// dlopen would run the library's initializer; and this machine's dynamic
+// linker needs no translating.
+void rehearseLoading() {}
+
 void* librarySymbol(const char* name) { return dlsym(libraryHandle(), name); }
 
 }  // namespace harness

@@ -1,9 +1,9 @@
 // The main of every test executable. Each test process runs as a
 // user-installed app (its argv[0] under /var/containers/Bundle/Application)
 // with a HOME of its own, starts hostkit, then runs the tests; a child started
-// by harness::runChild runs its scenario instead. On the aarch64 host the
-// program is started once as a server of test processes (process_server.h),
-// and each test process begins here, forked from it.
+// by harness::runChild runs its scenario instead. Under the emulator and the
+// sanitizers the program is started once as a server of test processes
+// (process_server.h), and each test process begins here, forked from it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +25,6 @@ constexpr const char* homeMarker = "TOVALIN_HARNESS_HOME";
 
 std::string madeHome;
 
-void removeMadeHome() {
-    std::error_code error;
-    if (!madeHome.empty()) std::filesystem::remove_all(madeHome, error);
-}
-
 std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
 
 int runScenario(const char* name, int argc, char** argv) {
@@ -46,13 +41,28 @@ int runScenario(const char* name, int argc, char** argv) {
     return status;
 }
 
+// A new empty folder under the temporary folder; empty if none can be made.
+std::string newHome() {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "tovalin-home-XXXXXX").string();
+    return !error && mkdtemp(pattern.data()) ? pattern : "";
+}
+
+void removeHome(const std::string& home) {
+    std::error_code error;
+    std::filesystem::remove_all(home, error);
+}
+
+void removeMadeHome() {
+    if (!madeHome.empty()) removeHome(madeHome);
+}
+
 void makeHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovalin-home-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    madeHome = newHome();
+    if (madeHome.empty()) {
         std::perror("harness: mkdtemp");
         std::exit(127);
     }
-    madeHome = pattern;
     setenv("HOME", madeHome.c_str(), 1);
     setenv(homeMarker, madeHome.c_str(), 1);
     std::atexit(removeMadeHome);
@@ -67,10 +77,25 @@ int runTestProcess(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
+// What the server does once before it forks the test processes, where each
+// of them would do it alike. The toolkit's classes are registered (nothing of
+// that depends on a process's arguments, environment or folder: start does
+// those parts in each test process). A home is made and removed, and the
+// library's loading rehearsed, so that under the emulator that code is
+// translated once; every test process still makes its own home and loads the
+// library itself.
+void prepareTestProcesses() {
+    hk::registerClasses();
+    const std::string home = newHome();
+    if (!home.empty()) removeHome(home);
+    harness::rehearseLoading();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const char* server = std::getenv(process_protocol::serverVariable)) {
+        prepareTestProcesses();
         return harness::serveTestProcesses(server, runTestProcess);
     }
     return runTestProcess(argc, argv);

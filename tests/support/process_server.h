@@ -3,10 +3,12 @@
 // half of a test's time went into starting the program (its libraries, their
 // and gtest's static initialization) before main. A server started once per
 // program does that part once; each test process is forked from it at the top
-// of main, before anything of hostkit, the library or the tests has run, and
-// then goes on exactly as a process started for that test: its own arguments,
-// environment, working folder and standard streams, its own hostkit, HOME and
-// library. tests/support/launcher.cpp is the other end, which ctest starts.
+// of main, before anything of the library or the tests has run (what the
+// server does before, only what every test process would do alike, is in
+// tests/support/main.cpp), and then goes on exactly as a process started for
+// that test: its own arguments, environment, working folder and standard
+// streams, its own hostkit, HOME and library. tests/support/launcher.cpp is
+// the other end, which ctest starts.
 #pragma once
 
 namespace harness {

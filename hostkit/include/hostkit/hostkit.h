@@ -43,6 +43,13 @@ struct Insets {
 // $HOME/Library/Preferences/<bundleId>.plist. Call once, before anything else.
 void start(const std::vector<std::string>& arguments, const std::string& bundleId);
 
+// The part of start that depends on nothing of the process (its arguments,
+// environment or folder): every class registered, the forwarding hook
+// installed. A process that forks the processes that call start may call it
+// once first; start then does only the rest, and each forked process begins
+// as one that called start alone.
+void registerClasses();
+
 // Makes this process look like an app the user installed, as it would be on a
 // phone: unless argv[0] already lies in the user-app container, runs this same
 // program again with argv[0] = `executablePath` and every other argument kept.
