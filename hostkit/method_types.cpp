@@ -49,7 +49,7 @@ bool isActionEncoding(const char* types) {
 // no argument leaves it unread, and timers are published with such actions
 // (devtut, "NSTimer": selector:@selector(doSomething)). Either way the
 // method returns nothing and takes at most one object.
-void checkTargetAction(id target, SEL action, const char* sender) {
+IMP checkTargetAction(id target, SEL action, const char* sender) {
     // A timer sends the same action to the same class at every tick: a method
     // found acceptable is kept by class and selector for as long as a send
     // still reaches its implementation. A method added or replaced since (a
@@ -64,19 +64,20 @@ void checkTargetAction(id target, SEL action, const char* sender) {
     const IMP reached = objc_msg_lookup(target, action);
     Accepted& kept = accepted[((reinterpret_cast<std::uintptr_t>(cls) >> 4) ^
                                (reinterpret_cast<std::uintptr_t>(action) >> 3)) % 64];
-    if (kept.cls == cls && kept.action == action && kept.imp == reached) return;
+    if (kept.cls == cls && kept.action == action && kept.imp == reached) return reached;
 
     Method method = class_getInstanceMethod(cls, action);
-    if (!method) return;  // unanswered: the forwarding hook names it
+    if (!method) return reached;  // unanswered: the forwarding hook names it
     const char* types = method_getTypeEncoding(method);
     if (isActionEncoding(types ? types : "")) {
         if (method_getImplementation(method) == reached) kept = Accepted{cls, action, reached};
-        return;
+        return reached;
     }
     record("actionSignatureMismatch", target, 0,
            std::string("-[") + object_getClassName(target) + " " + sel_getName(action) +
                "] has the type \"" + (types ? types : "") + "\": a " + sender +
                " action returns void and takes no argument or the " + sender);
+    return reached;
 }
 
 }  // namespace hk::detail

@@ -94,14 +94,19 @@ SEL sel() {
 }
 
 // A message through the runtime, with the method's exact types; hostkit's
-// own, never the library's.
+// own, never the library's. messageThrough sends it through the
+// implementation already looked up for it.
 template <typename R, typename... A>
-R message(id receiver, SEL selector, A... args) {
-    IMP found = objc_msg_lookup(receiver, selector);
+R messageThrough(IMP found, id receiver, SEL selector, A... args) {
     ownCall = found;
     auto call =
         reinterpret_cast<R (*)(id, SEL, A...)>(reinterpret_cast<void (*)()>(found));
     return call(receiver, selector, args...);
+}
+
+template <typename R, typename... A>
+R message(id receiver, SEL selector, A... args) {
+    return messageThrough<R>(objc_msg_lookup(receiver, selector), receiver, selector, args...);
 }
 
 id retainObject(id object);   // through the runtime

@@ -177,8 +177,8 @@ void fire(id timer, const RealTimeBase& base) {
     Ref keepTarget(retainObject(t.target));
     clockNow = std::max(clockNow, t.fireAt);
     if (t.target && t.action) {
-        checkTargetAction(t.target, t.action, "NSTimer");
-        message<void>(t.target, t.action, timer);
+        const IMP action = checkTargetAction(t.target, t.action, "NSTimer");
+        messageThrough<void>(action, t.target, t.action, timer);
     }
     if (!t.valid) return;
     if (!t.repeats) {
