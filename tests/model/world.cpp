@@ -222,7 +222,8 @@ std::string World::compare(const Model& m) {
     expectEqual(differences, hk::currentMode(),
                 m.tracking() ? "UITrackingRunLoopMode" : "kCFRunLoopDefaultMode",
                 "the run loop's mode");
-    const std::vector<hk::TimerInfo> running = hk::timers();
+    std::vector<hk::TimerInfo>& running = running_;
+    hk::timers(running);
     expectEqual(differences, running.size(),
                 std::size_t{m.tick.has_value()} + m.countdown.has_value(), "timers running");
     struct Slot {
@@ -273,7 +274,7 @@ std::string World::compare(const Model& m) {
         id window = hk::windowOf(views_[v]);
         expectEqual(differences, window ? windowNumbers_[window] : -1, expected.window, "view ", v,
                     "'s window");
-        expectEqual(differences, hk::gestureRecognizers(views_[v]).size(),
+        expectEqual(differences, hk::gestureRecognizerCount(views_[v]),
                     static_cast<std::size_t>(expected.tapRecognizers), "view ", v,
                     "'s tap recognizers");
         expectEqual(differences, didMoveToWindow_[v], expected.didMoveToWindow, "view ", v,
@@ -290,7 +291,7 @@ std::string World::compare(const Model& m) {
         const Window& expected = m.windows[w];
         expectEqual(differences, hk::send<BOOL>(windows_[w], "isKeyWindow") & 1, expected.key,
                     "window ", w, " is key");
-        expectEqual(differences, hk::gestureRecognizers(windows_[w]).size(),
+        expectEqual(differences, hk::gestureRecognizerCount(windows_[w]),
                     static_cast<std::size_t>(expected.longPressRecognizers), "window ", w,
                     "'s long presses");
         expectEqual(differences, becameKey_[w], expected.becameKey, "window ", w,

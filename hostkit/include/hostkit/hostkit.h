@@ -158,6 +158,8 @@ struct TimerInfo {
 };
 // Those timers, in the order they were scheduled.
 std::vector<TimerInfo> timers();
+// The same into `out`, whose entries keep their room from one look to the next.
+void timers(std::vector<TimerInfo>& out);
 // Called after every turn of runFor (the demo redraws from here).
 void onTurn(std::function<void()> observer);
 
@@ -225,6 +227,7 @@ void setContentSize(id scrollView, Size size);
 Rect frame(id view);
 void setFrame(id view, Rect frame);
 std::vector<id> gestureRecognizers(id view);
+std::size_t gestureRecognizerCount(id view);
 
 // ---- gesture recognizers --------------------------------------------------
 
