@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,7 +21,10 @@ namespace {
 // leak checker, which looks last, finds them reachable from here.
 struct Registry {
     std::map<Class, MakeState> stateMakers;
-    std::unordered_set<id> live;
+    // Objects come and go at every event: their entries in the live set come
+    // from a pool of its own, not from an allocation each.
+    std::pmr::unsynchronized_pool_resource liveEntries;
+    std::pmr::unordered_set<id> live{&liveEntries};
     std::vector<id> pool;      // the current turn's autoreleased objects
     std::vector<id> draining;  // the pool being drained
 };
