@@ -60,7 +60,8 @@ const char* kindName(AlertKind kind) {
 }
 
 void compareAlert(std::string& differences, id alert, const Alert& expected) {
-    const hk::AlertInfo info = hk::describeAlert(alert);
+    static hk::AlertInfo info;  // its strings keep their room from one alert to the next
+    hk::describeAlert(alert, info);
     const char* const what = kindName(expected.kind);
     expectEqual(differences, info.title, expected.title, what, "'s title");
     expectEqual(differences, info.hasMessage, expected.hasMessage, what, " has a message");

@@ -329,6 +329,8 @@ struct AlertInfo {
 };
 bool isAlert(id controller);
 AlertInfo describeAlert(id alert);
+// The same into `out`, whose strings keep their room from one look to the next.
+void describeAlert(id alert, AlertInfo& out);
 std::vector<id> alertActions(id alert);
 std::vector<id> alertFields(id alert);
 
