@@ -1,6 +1,7 @@
 // The root class and the object model: allocation, reference counts, the
 // live-object count, autorelease pools.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -29,8 +30,12 @@ struct Registry {
     std::vector<id> draining;  // the pool being drained
 };
 
+// Made at first use, on the one thread hostkit runs on; a plain pointer, so
+// that the look at every retain, release and turn is one test.
+Registry* kept = nullptr;
+
 Registry& registry() {
-    static Registry* const kept = new Registry;
+    if (!kept) [[unlikely]] kept = new Registry;
     return *kept;
 }
 
@@ -176,7 +181,16 @@ id newInstance(const char* className) { return newInstance(objc_getClass(classNa
 bool isLive(id object) { return registry().live.count(object) != 0; }
 
 bool isClassObject(id object) {
-    return object && class_isMetaClass(object_getClass(object));
+    if (!object) return false;
+    // Asked at every retain and release. A class stays a metaclass or not for
+    // good: the classes of the instances last seen are kept.
+    static Class instanceClasses[16];
+    Class cls = object_getClass(object);
+    Class& kept = instanceClasses[(reinterpret_cast<std::uintptr_t>(cls) >> 4) % 16];
+    if (kept == cls) return false;
+    if (class_isMetaClass(cls)) return true;
+    kept = cls;
+    return false;
 }
 
 bool isKind(id object, Class cls) {
@@ -196,8 +210,9 @@ void addToPool(id object) { registry().pool.push_back(object); }
 void drainPool() {
     // Releasing may autorelease more; the second buffer keeps both capacities
     // so that a steady turn allocates nothing.
-    std::vector<id>& pool = registry().pool;
-    std::vector<id>& draining = registry().draining;
+    Registry& r = registry();
+    std::vector<id>& pool = r.pool;
+    std::vector<id>& draining = r.draining;
     while (!pool.empty()) {
         draining.swap(pool);
         for (id object : draining) releaseObject(object);
