@@ -186,10 +186,10 @@ bool isClassObject(id object) {
     // good: the classes of the instances last seen are kept.
     static Class instanceClasses[16];
     Class cls = object_getClass(object);
-    Class& kept = instanceClasses[(reinterpret_cast<std::uintptr_t>(cls) >> 4) % 16];
-    if (kept == cls) return false;
+    Class& seen = instanceClasses[(reinterpret_cast<std::uintptr_t>(cls) >> 4) % 16];
+    if (seen == cls) return false;
     if (class_isMetaClass(cls)) return true;
-    kept = cls;
+    seen = cls;
     return false;
 }
 
