@@ -87,9 +87,13 @@ struct Literal {
         for (std::size_t i = 0; i < N; ++i) text[i] = literal[i];
     }
 };
+// (Registered at the first send, out of line: the look at every other send
+// stays small enough to be inlined.)
+[[gnu::noinline]] inline SEL registerSelector(const char* name) { return sel_registerName(name); }
 template <Literal Name>
 SEL sel() {
-    static SEL cached = sel_registerName(Name.text);
+    static SEL cached = nullptr;
+    if (!cached) [[unlikely]] cached = registerSelector(Name.text);
     return cached;
 }
 

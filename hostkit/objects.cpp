@@ -34,8 +34,10 @@ struct Registry {
 // that the look at every retain, release and turn is one test.
 Registry* kept = nullptr;
 
+[[gnu::noinline]] Registry* newRegistry() { return new Registry; }
+
 Registry& registry() {
-    if (!kept) [[unlikely]] kept = new Registry;
+    if (!kept) [[unlikely]] kept = newRegistry();
     return *kept;
 }
 
