@@ -113,8 +113,15 @@ R message(id receiver, SEL selector, A... args) {
     return messageThrough<R>(objc_msg_lookup(receiver, selector), receiver, selector, args...);
 }
 
-id retainObject(id object);   // through the runtime
-void releaseObject(id object);  // through the runtime
+// Through the runtime.
+inline id retainObject(id object) {
+    if (!object) return nullptr;
+    return message<id>(object, sel<"retain">());
+}
+inline void releaseObject(id object) {
+    if (!object) return;
+    message<void>(object, sel<"release">());
+}
 
 // Replaces the strong reference in `slot`: the new one retained first.
 void assign(id& slot, id object);

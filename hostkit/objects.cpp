@@ -222,16 +222,6 @@ void drainPool() {
     }
 }
 
-id retainObject(id object) {
-    if (!object) return nullptr;
-    return message<id>(object, sel<"retain">());
-}
-
-void releaseObject(id object) {
-    if (!object) return;
-    message<void>(object, sel<"release">());
-}
-
 void assign(id& slot, id object) {
     id old = slot;
     slot = retainObject(object);
