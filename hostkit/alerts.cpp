@@ -172,17 +172,31 @@ using namespace detail;
 bool isAlert(id controller) { return isKind(controller, alertClass()); }
 
 AlertInfo describeAlert(id alert) {
-    const AlertState& a = alertIn(alert);
-    AlertInfo info{utf8(a.title), a.message != nullptr, utf8(a.message), a.style, {}, {}};
-    for (id action : a.actions) {
-        const ActionState& s = actionIn(action);
-        info.actions.push_back(ActionInfo{utf8(s.title), s.style, s.handler != nullptr});
-    }
-    for (id field : a.fields) {
-        const TextFieldState& f = fieldIn(field);
-        info.fields.push_back(FieldInfo{f.keyboardType, utf8(f.placeholder), utf8(f.text)});
-    }
+    AlertInfo info;
+    describeAlert(alert, info);
     return info;
+}
+
+void describeAlert(id alert, AlertInfo& out) {
+    const AlertState& a = alertIn(alert);
+    out.title = textOf(a.title);
+    out.hasMessage = a.message != nullptr;
+    out.message = textOf(a.message);
+    out.style = a.style;
+    out.actions.resize(a.actions.size());
+    for (std::size_t i = 0; i < a.actions.size(); ++i) {
+        const ActionState& s = actionIn(a.actions[i]);
+        out.actions[i].title = textOf(s.title);
+        out.actions[i].style = s.style;
+        out.actions[i].hasHandler = s.handler != nullptr;
+    }
+    out.fields.resize(a.fields.size());
+    for (std::size_t i = 0; i < a.fields.size(); ++i) {
+        const TextFieldState& f = fieldIn(a.fields[i]);
+        out.fields[i].keyboardType = f.keyboardType;
+        out.fields[i].placeholder = textOf(f.placeholder);
+        out.fields[i].text = textOf(f.text);
+    }
 }
 
 std::vector<id> alertActions(id alert) { return alertIn(alert).actions; }

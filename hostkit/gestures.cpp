@@ -63,8 +63,8 @@ id delegateOf(id recognizer) { return recognizerIn(recognizer).delegate; }
 void sendAction(id recognizer) {
     const RecognizerState& r = recognizerIn(recognizer);
     if (!r.target || !r.action) return;
-    checkTargetAction(r.target, r.action, "UIGestureRecognizer");
-    message<void>(r.target, r.action, recognizer);
+    const IMP action = checkTargetAction(r.target, r.action, "UIGestureRecognizer");
+    messageThrough<void>(action, r.target, r.action, recognizer);
 }
 
 void registerGestures() {

@@ -5,6 +5,9 @@
 // by qualifiers (r n N o O R V).
 #include "method_types.h"
 
+#include <objc/message.h>
+
+#include <cstdint>
 #include <string>
 
 #include "event_log.h"
@@ -46,15 +49,35 @@ bool isActionEncoding(const char* types) {
 // no argument leaves it unread, and timers are published with such actions
 // (devtut, "NSTimer": selector:@selector(doSomething)). Either way the
 // method returns nothing and takes at most one object.
-void checkTargetAction(id target, SEL action, const char* sender) {
-    Method method = class_getInstanceMethod(object_getClass(target), action);
-    if (!method) return;  // unanswered: the forwarding hook names it
+IMP checkTargetAction(id target, SEL action, const char* sender) {
+    // A timer sends the same action to the same class at every tick: a method
+    // found acceptable is kept by class and selector for as long as a send
+    // still reaches its implementation. A method added or replaced since (a
+    // replacement, or a subclass's own) is reached instead, and read again.
+    struct Accepted {
+        Class cls = Nil;
+        SEL action = nullptr;
+        IMP imp = nullptr;
+    };
+    static Accepted accepted[64];
+    Class cls = object_getClass(target);
+    const IMP reached = objc_msg_lookup(target, action);
+    Accepted& kept = accepted[((reinterpret_cast<std::uintptr_t>(cls) >> 4) ^
+                               (reinterpret_cast<std::uintptr_t>(action) >> 3)) % 64];
+    if (kept.cls == cls && kept.action == action && kept.imp == reached) return reached;
+
+    Method method = class_getInstanceMethod(cls, action);
+    if (!method) return reached;  // unanswered: the forwarding hook names it
     const char* types = method_getTypeEncoding(method);
-    if (isActionEncoding(types ? types : "")) return;
+    if (isActionEncoding(types ? types : "")) {
+        if (method_getImplementation(method) == reached) kept = Accepted{cls, action, reached};
+        return reached;
+    }
     record("actionSignatureMismatch", target, 0,
            std::string("-[") + object_getClassName(target) + " " + sel_getName(action) +
                "] has the type \"" + (types ? types : "") + "\": a " + sender +
                " action returns void and takes no argument or the " + sender);
+    return reached;
 }
 
 }  // namespace hk::detail

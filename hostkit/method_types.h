@@ -9,7 +9,8 @@ namespace hk::detail {
 // Whether `target`'s method for `action` can take what a target-action
 // message of `sender` (a class name, for the log) passes: one object, the
 // sender. Logs "actionSignatureMismatch" when it cannot; the message is sent
-// either way, as the platform sends it.
-void checkTargetAction(id target, SEL action, const char* sender);
+// either way, as the platform sends it: through the implementation answered,
+// the one a send of `action` to `target` reaches.
+IMP checkTargetAction(id target, SEL action, const char* sender);
 
 }  // namespace hk::detail

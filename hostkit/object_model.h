@@ -87,25 +87,41 @@ struct Literal {
         for (std::size_t i = 0; i < N; ++i) text[i] = literal[i];
     }
 };
+// (Registered at the first send, out of line: the look at every other send
+// stays small enough to be inlined.)
+[[gnu::noinline]] inline SEL registerSelector(const char* name) { return sel_registerName(name); }
 template <Literal Name>
 SEL sel() {
-    static SEL cached = sel_registerName(Name.text);
+    static SEL cached = nullptr;
+    if (!cached) [[unlikely]] cached = registerSelector(Name.text);
     return cached;
 }
 
 // A message through the runtime, with the method's exact types; hostkit's
-// own, never the library's.
+// own, never the library's. messageThrough sends it through the
+// implementation already looked up for it.
 template <typename R, typename... A>
-R message(id receiver, SEL selector, A... args) {
-    IMP found = objc_msg_lookup(receiver, selector);
+R messageThrough(IMP found, id receiver, SEL selector, A... args) {
     ownCall = found;
     auto call =
         reinterpret_cast<R (*)(id, SEL, A...)>(reinterpret_cast<void (*)()>(found));
     return call(receiver, selector, args...);
 }
 
-id retainObject(id object);   // through the runtime
-void releaseObject(id object);  // through the runtime
+template <typename R, typename... A>
+R message(id receiver, SEL selector, A... args) {
+    return messageThrough<R>(objc_msg_lookup(receiver, selector), receiver, selector, args...);
+}
+
+// Through the runtime.
+inline id retainObject(id object) {
+    if (!object) return nullptr;
+    return message<id>(object, sel<"retain">());
+}
+inline void releaseObject(id object) {
+    if (!object) return;
+    message<void>(object, sel<"release">());
+}
 
 // Replaces the strong reference in `slot`: the new one retained first.
 void assign(id& slot, id object);

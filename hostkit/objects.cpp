@@ -1,9 +1,11 @@
 // The root class and the object model: allocation, reference counts, the
 // live-object count, autorelease pools.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,13 +22,22 @@ namespace {
 // leak checker, which looks last, finds them reachable from here.
 struct Registry {
     std::map<Class, MakeState> stateMakers;
-    std::unordered_set<id> live;
+    // Objects come and go at every event: their entries in the live set come
+    // from a pool of its own, not from an allocation each.
+    std::pmr::unsynchronized_pool_resource liveEntries;
+    std::pmr::unordered_set<id> live{&liveEntries};
     std::vector<id> pool;      // the current turn's autoreleased objects
     std::vector<id> draining;  // the pool being drained
 };
 
+// Made at first use, on the one thread hostkit runs on; a plain pointer, so
+// that the look at every retain, release and turn is one test.
+Registry* kept = nullptr;
+
+[[gnu::noinline]] Registry* newRegistry() { return new Registry; }
+
 Registry& registry() {
-    static Registry* const kept = new Registry;
+    if (!kept) [[unlikely]] kept = newRegistry();
     return *kept;
 }
 
@@ -172,7 +183,16 @@ id newInstance(const char* className) { return newInstance(objc_getClass(classNa
 bool isLive(id object) { return registry().live.count(object) != 0; }
 
 bool isClassObject(id object) {
-    return object && class_isMetaClass(object_getClass(object));
+    if (!object) return false;
+    // Asked at every retain and release. A class stays a metaclass or not for
+    // good: the classes of the instances last seen are kept.
+    static Class instanceClasses[16];
+    Class cls = object_getClass(object);
+    Class& seen = instanceClasses[(reinterpret_cast<std::uintptr_t>(cls) >> 4) % 16];
+    if (seen == cls) return false;
+    if (class_isMetaClass(cls)) return true;
+    seen = cls;
+    return false;
 }
 
 bool isKind(id object, Class cls) {
@@ -192,23 +212,14 @@ void addToPool(id object) { registry().pool.push_back(object); }
 void drainPool() {
     // Releasing may autorelease more; the second buffer keeps both capacities
     // so that a steady turn allocates nothing.
-    std::vector<id>& pool = registry().pool;
-    std::vector<id>& draining = registry().draining;
+    Registry& r = registry();
+    std::vector<id>& pool = r.pool;
+    std::vector<id>& draining = r.draining;
     while (!pool.empty()) {
         draining.swap(pool);
         for (id object : draining) releaseObject(object);
         draining.clear();
     }
-}
-
-id retainObject(id object) {
-    if (!object) return nullptr;
-    return message<id>(object, sel<"retain">());
-}
-
-void releaseObject(id object) {
-    if (!object) return;
-    message<void>(object, sel<"release">());
 }
 
 void assign(id& slot, id object) {

@@ -177,8 +177,8 @@ void fire(id timer, const RealTimeBase& base) {
     Ref keepTarget(retainObject(t.target));
     clockNow = std::max(clockNow, t.fireAt);
     if (t.target && t.action) {
-        checkTargetAction(t.target, t.action, "NSTimer");
-        message<void>(t.target, t.action, timer);
+        const IMP action = checkTargetAction(t.target, t.action, "NSTimer");
+        messageThrough<void>(action, t.target, t.action, timer);
     }
     if (!t.valid) return;
     if (!t.repeats) {
@@ -304,13 +304,23 @@ std::size_t validTimers() { return scheduled.size(); }
 
 std::vector<TimerInfo> timers() {
     std::vector<TimerInfo> out;
-    for (id timer : scheduled) {
-        const TimerState& t = timerIn(timer);
-        out.push_back(TimerInfo{timer, t.target, t.action ? sel_getName(t.action) : "",
-                                static_cast<double>(t.interval) / 1e9, t.repeats,
-                                static_cast<double>(t.fireAt) / 1e9, t.modes});
-    }
+    timers(out);
     return out;
+}
+
+void timers(std::vector<TimerInfo>& out) {
+    out.resize(scheduled.size());
+    for (std::size_t i = 0; i < scheduled.size(); ++i) {
+        const TimerState& t = timerIn(scheduled[i]);
+        TimerInfo& info = out[i];
+        info.timer = scheduled[i];
+        info.target = t.target;
+        info.action = t.action ? sel_getName(t.action) : "";
+        info.interval = static_cast<double>(t.interval) / 1e9;
+        info.repeats = t.repeats;
+        info.fireAt = static_cast<double>(t.fireAt) / 1e9;
+        info.modes = t.modes;
+    }
 }
 
 void onTurn(std::function<void()> observer) { turnObservers.push_back(std::move(observer)); }

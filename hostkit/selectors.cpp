@@ -2,6 +2,7 @@
 // lock and hashes the name at every call; tests and hostkit's helpers send the
 // same few names, nearly all string literals, again and again.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "hostkit/hostkit.h"
@@ -19,7 +20,7 @@ SEL selectorNamed(const char* name) {
     constexpr std::size_t entries = 256;
     static Entry* const cache = new Entry[entries];  // never destroyed: sends run until exit
     Entry& entry = cache[(reinterpret_cast<std::uintptr_t>(name) >> 3) % entries];
-    if (entry.address != name || entry.text != name) {
+    if (entry.address != name || std::strcmp(entry.text.c_str(), name) != 0) {
         entry.address = name;
         entry.text = name;
         entry.selector = sel_registerName(name);

@@ -155,5 +155,6 @@ void setFrame(id view, Rect frame) { send<void>(view, "setFrame:", frame); }
 // Read from the view itself: a snapshot list would hold the recognizers until
 // the next turn.
 std::vector<id> gestureRecognizers(id view) { return detail::viewIn(view).recognizers; }
+std::size_t gestureRecognizerCount(id view) { return detail::viewIn(view).recognizers.size(); }
 
 }  // namespace hk

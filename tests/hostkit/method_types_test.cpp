@@ -75,4 +75,31 @@ INSTANTIATE_TEST_SUITE_P(
                              false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+void actionTakingADouble(id, SEL, double) { ++sent; }
+
+// The check once passed is not passed for good: a subclass that answers the
+// action with a method of its own, typed wrongly, is read again at the next
+// send.
+TEST(TargetAction, ReadsAMethodAddedAfterAnAcceptedSend) {
+    Class base = objc_allocateClassPair(objc_getClass("NSObject"), "TargetBase", 0);
+    class_addMethod(base, sel_registerName("act:"),
+                    reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(action)), "v@:@");
+    objc_registerClassPair(base);
+    Class derived = objc_allocateClassPair(base, "TargetDerived", 0);
+    objc_registerClassPair(derived);
+    hk::Ref target(hk::send<id>(hk::send<id>(reinterpret_cast<id>(derived), "alloc"), "init"));
+    hk::clearEvents();
+    sent = 0;
+    tapOnce(target);
+    fireOnce(target);
+    EXPECT_EQ(hk::count("actionSignatureMismatch", target), 0u);
+    class_addMethod(derived, sel_registerName("act:"),
+                    reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(actionTakingADouble)),
+                    "v@:d");
+    tapOnce(target);
+    fireOnce(target);
+    EXPECT_EQ(sent, 4);
+    EXPECT_EQ(hk::count("actionSignatureMismatch", target), 2u);
+}
+
 }  // namespace

@@ -24,6 +24,23 @@ TEST(Objects, TheLastReleaseFreesAndTheLiveCountFollows) {
     EXPECT_EQ(live.delta(), 0);
 }
 
+// A class answers retain and release too, and keeps no count, however often
+// its instances are retained and released around it.
+TEST(Objects, AClassKeepsNoCountAmongItsInstances) {
+    id cls = reinterpret_cast<id>(objc_getClass("NSString"));
+    id text = hk::retain(hk::string("x"));
+    for (int i = 0; i < 3; ++i) {
+        hk::retain(cls);
+        hk::retain(text);
+        hk::release(cls);
+    }
+    EXPECT_EQ(hk::retainCount(cls), static_cast<unsigned long>(-1));
+    EXPECT_EQ(hk::retainCount(text), 5u);  // the pool's, the first retain's and three
+    for (int i = 0; i < 4; ++i) hk::release(text);
+    hk::turn();
+    EXPECT_FALSE(hk::isLive(text));
+}
+
 TEST(Objects, AnAutoreleasedObjectDiesAtTheEndOfItsTurn) {
     id object = hk::autorelease(watched::newObject());
     EXPECT_FALSE(watched::isDead(object));

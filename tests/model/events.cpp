@@ -154,7 +154,11 @@ std::int64_t duration(Random& r, const Model& m) {
 }
 
 Event event(Random& r, const Model& m) {
-    std::vector<int> withAlerts, withFields;
+    // Lists of this event's choices, kept from one event to the next for their room.
+    static std::vector<int> withAlerts, withFields, down;
+    withAlerts.clear();
+    withFields.clear();
+    down.clear();
     for (std::size_t w = 0; w < m.windows.size(); ++w) {
         const std::vector<int>& chain = m.windows[w].presented;
         if (!chain.empty()) withAlerts.push_back(static_cast<int>(w));
@@ -165,7 +169,6 @@ Event event(Random& r, const Model& m) {
     const int views = static_cast<int>(m.views.size());
     const int windows = static_cast<int>(m.windows.size());
     // While a finger is down no timer fires: mostly it soon lifts.
-    std::vector<int> down;
     for (int v = 0; v < views; ++v) {
         if (m.views[v].fingerDown) down.push_back(v);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace model {
@@ -69,18 +70,41 @@ std::int32_t leadingNumber(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-// Keeps 24 significant bits: scales the value so that the last bit a float
-// keeps is the unit, rounds to the nearest integer (ties to even), scales back.
-// Beyond the largest float the rounding runs into infinity.
+// Keeps 24 significant bits, in integers (cheap where floating point is
+// emulated): the double is its significand times a power of two; the bits
+// below the last one a float keeps (2^-149 at the least) are rounded off, to
+// the nearest, ties to even. Beyond the largest float the rounding runs into
+// infinity.
 double nearestSingle(double value) {
     if (!std::isfinite(value) || value == 0) return value;
-    int exponent = 0;
-    std::frexp(value, &exponent);  // |value| = m · 2^exponent, 1/2 ≤ m < 1
-    const int lastBit = std::max(exponent - 24, -149);
-    const double rounded = std::ldexp(std::nearbyint(std::ldexp(value, -lastBit)), lastBit);
-    if (std::fabs(rounded) > static_cast<double>(std::numeric_limits<float>::max())) {
-        return std::copysign(std::numeric_limits<double>::infinity(), value);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint64_t sign = bits & (std::uint64_t{1} << 63);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    // value = ±significand · 2^unit
+    const std::uint64_t significand = biased ? fraction | std::uint64_t{1} << 52 : fraction;
+    const int unit = biased ? biased - 1075 : -1074;
+    const int lastBit = std::max(unit + 52 - 23, -149);
+    const int dropped = lastBit - unit;  // 29 for every normal float, more below
+    std::uint64_t kept = 0;
+    if (dropped < 54) {  // from 54 on, less than half of 2^lastBit is left
+        kept = significand >> dropped;
+        const std::uint64_t rest = significand & ((std::uint64_t{1} << dropped) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+        if (rest > half || (rest == half && (kept & 1))) ++kept;
     }
+    const std::uint64_t powerBits = static_cast<std::uint64_t>(lastBit + 1023) << 52;
+    double power = 0;
+    std::memcpy(&power, &powerBits, sizeof power);
+    double rounded = static_cast<double>(kept) * power;  // exact, or infinity
+    if (rounded > static_cast<double>(std::numeric_limits<float>::max())) {
+        rounded = std::numeric_limits<double>::infinity();
+    }
+    std::uint64_t roundedBits = 0;
+    std::memcpy(&roundedBits, &rounded, sizeof roundedBits);
+    roundedBits |= sign;
+    std::memcpy(&rounded, &roundedBits, sizeof rounded);
     return rounded;
 }
 

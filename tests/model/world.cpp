@@ -60,7 +60,8 @@ const char* kindName(AlertKind kind) {
 }
 
 void compareAlert(std::string& differences, id alert, const Alert& expected) {
-    const hk::AlertInfo info = hk::describeAlert(alert);
+    static hk::AlertInfo info;  // its strings keep their room from one alert to the next
+    hk::describeAlert(alert, info);
     const char* const what = kindName(expected.kind);
     expectEqual(differences, info.title, expected.title, what, "'s title");
     expectEqual(differences, info.hasMessage, expected.hasMessage, what, " has a message");
@@ -222,7 +223,8 @@ std::string World::compare(const Model& m) {
     expectEqual(differences, hk::currentMode(),
                 m.tracking() ? "UITrackingRunLoopMode" : "kCFRunLoopDefaultMode",
                 "the run loop's mode");
-    const std::vector<hk::TimerInfo> running = hk::timers();
+    std::vector<hk::TimerInfo>& running = running_;
+    hk::timers(running);
     expectEqual(differences, running.size(),
                 std::size_t{m.tick.has_value()} + m.countdown.has_value(), "timers running");
     struct Slot {
@@ -273,7 +275,7 @@ std::string World::compare(const Model& m) {
         id window = hk::windowOf(views_[v]);
         expectEqual(differences, window ? windowNumbers_[window] : -1, expected.window, "view ", v,
                     "'s window");
-        expectEqual(differences, hk::gestureRecognizers(views_[v]).size(),
+        expectEqual(differences, hk::gestureRecognizerCount(views_[v]),
                     static_cast<std::size_t>(expected.tapRecognizers), "view ", v,
                     "'s tap recognizers");
         expectEqual(differences, didMoveToWindow_[v], expected.didMoveToWindow, "view ", v,
@@ -290,7 +292,7 @@ std::string World::compare(const Model& m) {
         const Window& expected = m.windows[w];
         expectEqual(differences, hk::send<BOOL>(windows_[w], "isKeyWindow") & 1, expected.key,
                     "window ", w, " is key");
-        expectEqual(differences, hk::gestureRecognizers(windows_[w]).size(),
+        expectEqual(differences, hk::gestureRecognizerCount(windows_[w]),
                     static_cast<std::size_t>(expected.longPressRecognizers), "window ", w,
                     "'s long presses");
         expectEqual(differences, becameKey_[w], expected.becameKey, "window ", w,

@@ -46,6 +46,7 @@ private:
     std::size_t logged_ = 0;
     std::vector<int> didMoveToWindow_, beganDragging_, endedDragging_, becameKey_;
     std::vector<id> presenters_;  // of the current event
+    std::vector<hk::TimerInfo> running_;  // as compare last saw them, kept for their room
 };
 
 }  // namespace model

@@ -165,6 +165,8 @@ struct TimerInfo {
 };
 // Those timers, in the order they were scheduled.
 std::vector<TimerInfo> timers();
+// The same into `out`, whose entries keep their room from one look to the next.
+void timers(std::vector<TimerInfo>& out);
 // Called after every turn of runFor (the demo redraws from here).
 void onTurn(std::function<void()> observer);
 
@@ -232,6 +234,7 @@ void setContentSize(id scrollView, Size size);
 Rect frame(id view);
 void setFrame(id view, Rect frame);
 std::vector<id> gestureRecognizers(id view);
+std::size_t gestureRecognizerCount(id view);
 
 // ---- gesture recognizers --------------------------------------------------
 
@@ -333,6 +336,8 @@ struct AlertInfo {
 };
 bool isAlert(id controller);
 AlertInfo describeAlert(id alert);
+// The same into `out`, whose strings keep their room from one look to the next.
+void describeAlert(id alert, AlertInfo& out);
 std::vector<id> alertActions(id alert);
 std::vector<id> alertFields(id alert);
 
