@@ -105,6 +105,22 @@ TEST(Start, TheProcessInfoHoldsTheArgumentsOfThisProcess) {
     }
 }
 
+// As ctest runs it, the process's own filter and flags, not those of the
+// run of gtest in the server it was forked from: it runs this test alone.
+TEST(Start, GtestTakesTheFlagsOfThisProcess) {
+    const std::vector<std::string> mine = processArguments();
+    const auto given = std::find_if(mine.begin(), mine.end(), [](const std::string& argument) {
+        return argument.rfind("--gtest_filter=", 0) == 0;
+    });
+    if (given == mine.end()) GTEST_SKIP() << "run without a filter";
+    EXPECT_EQ("--gtest_filter=" + GTEST_FLAG_GET(filter), *given);
+    EXPECT_EQ(GTEST_FLAG_GET(also_run_disabled_tests),
+              std::find(mine.begin(), mine.end(), "--gtest_also_run_disabled_tests") != mine.end());
+    if (*given == "--gtest_filter=Start.GtestTakesTheFlagsOfThisProcess") {
+        EXPECT_EQ(testing::UnitTest::GetInstance()->test_to_run_count(), 1);
+    }
+}
+
 TEST(Start, RegisteringTheClassesAgainIsRefused) {
     EXPECT_THROW(hk::registerClasses(), std::logic_error);
 }

@@ -192,6 +192,19 @@ bool readAll(int fd, void* data, std::size_t size) {
     return true;
 }
 
+// Whether an argument sets a flag that gtest reads only as it starts: a
+// server has started gtest before it forks (tests/support/main.cpp), so a test
+// process with one of these runs the program itself.
+bool setsAStartFlag(std::string argument) {
+    if (argument.empty() || argument[0] != '-') return false;
+    std::replace(argument.begin(), argument.end(), '-', '_');
+    for (const char* flag : {"gtest_output", "gtest_brief", "gtest_stream_result_to",
+                             "gtest_internal_run_death_test"}) {
+        if (argument.find(flag) != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,7 +221,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{argv0};
     arguments.insert(arguments.end(), separator + 2, words.end());
 
-    const std::string name = serverName(program, start);
+    const bool served = std::none_of(arguments.begin() + 1, arguments.end(), setsAStartFlag);
+    const std::string name = served ? serverName(program, start) : "";
     // A server that ends as it is asked (it had been idle) closes before it
     // accepts: then a new one is asked.
     for (int attempt = 0; !name.empty() && attempt < 5; ++attempt) {

@@ -18,12 +18,20 @@
 #include "process_protocol.h"
 #include "process_server.h"
 
+// gtest's own flag parser, which InitGoogleTest calls: gtest starts once a
+// process, so a test process forked from a server that started it reads its
+// flags with this.
+namespace testing::internal {
+void ParseGoogleTestFlagsOnly(int* argc, char** argv);
+}
+
 namespace {
 
 constexpr const char* bundleId = "com.example.host";
 constexpr const char* homeMarker = "TOVALIN_HARNESS_HOME";
 
 std::string madeHome;
+bool gtestStarted = false;  // by the server, before it forked this process
 
 std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
 
@@ -73,22 +81,44 @@ int runTestProcess(int argc, char** argv) {
     hk::relaunchAsUserApp(argc, argv, harness::appExecutablePath());
     if (!std::getenv(homeMarker)) makeHome();
     hk::start(argumentsOf(argc, argv), bundleId);
-    testing::InitGoogleTest(&argc, argv);
+    if (gtestStarted) {
+        testing::internal::ParseGoogleTestFlagsOnly(&argc, argv);
+    } else {
+        testing::InitGoogleTest(&argc, argv);
+    }
     return RUN_ALL_TESTS();
+}
+
+// gtest started and run once with no test selected, its output thrown away
+// with the server's, and its filter put back: each test process then only
+// reads its own flags, and runs gtest from code the emulator has translated.
+// The flags that gtest reads only as it starts (its output, its brief
+// printer, streamed results) are why the launcher runs a test process with
+// any of them itself.
+void rehearseGtest() {
+    const std::string filter = GTEST_FLAG_GET(filter);
+    std::string name = "rehearsal", none = "--gtest_filter=-*";
+    char* words[] = {name.data(), none.data(), nullptr};
+    int count = 2;
+    testing::InitGoogleTest(&count, words);
+    (void)RUN_ALL_TESTS();
+    GTEST_FLAG_SET(filter, filter);
+    gtestStarted = true;
 }
 
 // What the server does once before it forks the test processes, where each
 // of them would do it alike. The toolkit's classes are registered (nothing of
 // that depends on a process's arguments, environment or folder: start does
-// those parts in each test process). A home is made and removed, and the
-// library's loading rehearsed, so that under the emulator that code is
-// translated once; every test process still makes its own home and loads the
-// library itself.
+// those parts in each test process). A home is made and removed, the
+// library's loading rehearsed and gtest run once, so that under the emulator
+// that code is translated once; every test process still makes its own home,
+// loads the library itself and runs its tests.
 void prepareTestProcesses() {
     hk::registerClasses();
     const std::string home = newHome();
     if (!home.empty()) removeHome(home);
     harness::rehearseLoading();
+    rehearseGtest();
 }
 
 }  // namespace
