@@ -180,18 +180,6 @@ bool sendRequest(int fd, const std::vector<std::string>& arguments) {
     return true;
 }
 
-bool readAll(int fd, void* data, std::size_t size) {
-    auto* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Whether an argument sets a flag that gtest reads only as it starts: a
 // server has started gtest before it forks (tests/support/main.cpp), so a test
 // process with one of these runs the program itself.
@@ -229,13 +217,13 @@ int main(int argc, char** argv) {
         const int fd = server(start, name);
         if (fd < 0) break;
         char accepted = 0;
-        if (!sendRequest(fd, arguments) || !readAll(fd, &accepted, 1) ||
+        if (!sendRequest(fd, arguments) || !process_protocol::readAll(fd, &accepted, 1) ||
             accepted != process_protocol::accepted) {
             close(fd);
             continue;
         }
         std::int32_t ended[2];
-        if (!readAll(fd, ended, sizeof ended)) {
+        if (!process_protocol::readAll(fd, ended, sizeof ended)) {
             std::fprintf(stderr, "launcher: the server of %s ended before its test process\n",
                          program.c_str());
             return 125;

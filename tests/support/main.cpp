@@ -101,7 +101,7 @@ void rehearseGtest() {
     char* words[] = {name.data(), none.data(), nullptr};
     int count = 2;
     testing::InitGoogleTest(&count, words);
-    (void)RUN_ALL_TESTS();
+    [[maybe_unused]] const int noTestRan = RUN_ALL_TESTS();
     GTEST_FLAG_SET(filter, filter);
     gtestStarted = true;
 }

@@ -13,6 +13,10 @@
 // to its end: before `accepted` the launcher may ask again.
 #pragma once
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 
 namespace process_protocol {
@@ -27,5 +31,19 @@ inline constexpr std::int32_t signaled = 1;
 
 // No request is that long; a longer length is a damaged one.
 inline constexpr std::uint32_t longestRequest = 1u << 24;
+
+// Reads `size` bytes, as many reads as it takes; false when the other side
+// closes or fails first.
+inline bool readAll(int fd, void* data, std::size_t size) {
+    auto* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 }  // namespace process_protocol

@@ -36,18 +36,6 @@ void onChildEnded(int) {
     errno = saved;
 }
 
-bool readAll(int fd, void* data, std::size_t size) {
-    auto* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void answer(int connection, const void* data, std::size_t size) {
     // A launcher that went away must not end the server with SIGPIPE.
     ssize_t sent = send(connection, data, size, MSG_NOSIGNAL);
@@ -116,12 +104,13 @@ bool readRequest(int connection, Request& request) {
     if (request.streams[0] < 0) return false;
     const auto done = static_cast<std::size_t>(got);
     if (done < sizeof length &&
-        !readAll(connection, reinterpret_cast<char*>(&length) + done, sizeof length - done)) {
+        !process_protocol::readAll(connection, reinterpret_cast<char*>(&length) + done,
+                                   sizeof length - done)) {
         return false;
     }
     if (length > process_protocol::longestRequest) return false;
     std::string bytes(length, '\0');
-    if (!readAll(connection, bytes.data(), bytes.size())) return false;
+    if (!process_protocol::readAll(connection, bytes.data(), bytes.size())) return false;
     Reader reader(bytes);
     return reader.texts(request.arguments) && !request.arguments.empty() &&
            reader.texts(request.environment) && reader.text(request.folder);
