@@ -1,7 +1,6 @@
 // The root class and the object model: allocation, reference counts, the
 // live-object count, autorelease pools.
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -183,16 +182,7 @@ id newInstance(const char* className) { return newInstance(objc_getClass(classNa
 bool isLive(id object) { return registry().live.count(object) != 0; }
 
 bool isClassObject(id object) {
-    if (!object) return false;
-    // Asked at every retain and release. A class stays a metaclass or not for
-    // good: the classes of the instances last seen are kept.
-    static Class instanceClasses[16];
-    Class cls = object_getClass(object);
-    Class& seen = instanceClasses[(reinterpret_cast<std::uintptr_t>(cls) >> 4) % 16];
-    if (seen == cls) return false;
-    if (class_isMetaClass(cls)) return true;
-    seen = cls;
-    return false;
+    return object && class_isMetaClass(object_getClass(object));
 }
 
 bool isKind(id object, Class cls) {

@@ -1,8 +1,6 @@
 // UIScreen: the one main screen, chosen by name before the windows are made,
 // and the pixel grid that content offsets are kept on.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "hostkit/hostkit.h"
 #include "object_model.h"
@@ -72,19 +70,7 @@ double mainScreenScale() { return current->scale; }
 
 Point onPixelGrid(Point offset) {
     if (!current->pixelGrid) return offset;
-    // A scroll moves y alone: the x of the last offset kept is worked out once.
-    struct Kept {
-        std::uint64_t bits;
-        double scale;
-        double onGrid;
-    };
-    static Kept x{~std::uint64_t{0}, 0, 0};
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &offset.x, sizeof bits);
-    if (bits != x.bits || current->scale != x.scale) {
-        x = Kept{bits, current->scale, onGrid(offset.x, current->scale)};
-    }
-    return Point{x.onGrid, onGrid(offset.y, current->scale)};
+    return Point{onGrid(offset.x, current->scale), onGrid(offset.y, current->scale)};
 }
 
 Insets navigationBarsAndSafeArea() {
