@@ -89,6 +89,25 @@ int runTestProcess(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
+// The sanitizers' leak check, which runs at exit where they are linked in.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+// A test process forked from the server ends as the system ends an app: with
+// no exit handlers and no static destructors run (Apple's
+// applicationWillTerminate(_:) page: an app that supports background execution
+// is suspended when the user quits it, and the system may terminate it without
+// calling the method). Under the emulator, translating the teardown of gtest
+// and the toolkit was a third of a short test's time. The process removes its
+// home, runs the leak check that would have run at exit, and flushes its
+// streams.
+[[noreturn]] int runForkedTestProcess(int argc, char** argv) {
+    const int status = runTestProcess(argc, argv);
+    removeMadeHome();
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 // gtest started and run once with no test selected, its output thrown away
 // with the server's, and its filter put back: each test process then only
 // reads its own flags, and runs gtest from code the emulator has translated.
@@ -126,7 +145,7 @@ void prepareTestProcesses() {
 int main(int argc, char** argv) {
     if (const char* server = std::getenv(process_protocol::serverVariable)) {
         prepareTestProcesses();
-        return harness::serveTestProcesses(server, runTestProcess);
+        return harness::serveTestProcesses(server, runForkedTestProcess);
     }
     return runTestProcess(argc, argv);
 }
