@@ -19,11 +19,11 @@
 
 #include <cxxabi.h>
 
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <map>
 #include <vector>
@@ -115,13 +115,23 @@ IMP implementationOf(const VariadicMethod& method) {
     return class_getMethodImplementation(cls, sel_registerName(method.selector));
 }
 
+// The selector of each variadic method, registered once and compared by
+// identity: naming a selector (sel_getName) takes the runtime's lock, which
+// at every lookup was a third of a tick under the emulator.
+SEL selectorOf(const VariadicMethod& method) {
+    static std::array<SEL, std::size(variadicMethods)> registered{};
+    SEL& selector = registered[&method - variadicMethods];
+    if (!selector) selector = sel_registerName(method.selector);
+    return selector;
+}
+
 // The dylib's method lookup: the runtime's answer, except that the toolkit's
 // own variadic implementations are entered through their Apple entries.
 IMP getMethodImplementation(Class cls, SEL selector) {
     IMP found = class_getMethodImplementation(cls, selector);
     if (!variadicEntries) return found;
     for (const VariadicMethod& method : variadicMethods) {
-        if (std::strcmp(sel_getName(selector), method.selector) == 0 && found == implementationOf(method)) {
+        if (sel_isEqual(selector, selectorOf(method)) && found == implementationOf(method)) {
             return reinterpret_cast<IMP>(method.appleEntry);
         }
     }
