@@ -5,6 +5,11 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+# Calls into shared libraries go through the GOT, not a PLT stub: under the
+# emulator each stub is one more indirect jump to look up (a tenth of a
+# scrolling tick's time).
+set(CMAKE_C_FLAGS_INIT -fno-plt)
+set(CMAKE_CXX_FLAGS_INIT -fno-plt)
 
 set(TOVALIN_ARM64_SYSROOT "" CACHE PATH "arm64 libraries unpacked from Debian's packages")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TOVALIN_ARM64_SYSROOT)
