@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <vector>
@@ -109,12 +110,6 @@ constexpr VariadicMethod variadicMethods[] = {
 
 bool variadicEntries = true;
 
-IMP implementationOf(const VariadicMethod& method) {
-    Class cls = objc_getClass(method.className);
-    if (method.classMethod) cls = object_getClass(reinterpret_cast<id>(cls));
-    return class_getMethodImplementation(cls, sel_registerName(method.selector));
-}
-
 // The selector of each variadic method, registered once and compared by
 // identity: naming a selector (sel_getName) takes the runtime's lock, which
 // at every lookup was a third of a tick under the emulator.
@@ -123,6 +118,12 @@ SEL selectorOf(const VariadicMethod& method) {
     SEL& selector = registered[&method - variadicMethods];
     if (!selector) selector = sel_registerName(method.selector);
     return selector;
+}
+
+IMP implementationOf(const VariadicMethod& method) {
+    Class cls = objc_getClass(method.className);
+    if (method.classMethod) cls = object_getClass(reinterpret_cast<id>(cls));
+    return class_getMethodImplementation(cls, selectorOf(method));
 }
 
 // The dylib's method lookup: the runtime's answer, except that the toolkit's
