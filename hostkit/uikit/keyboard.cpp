@@ -189,6 +189,8 @@ using namespace detail;
 
 void useKeyboardWindow(KeyboardWindow rule) { keyWindowRule = rule; }
 
+KeyboardWindow detail::keyboardWindowRule() { return keyWindowRule; }
+
 std::size_t observeKeyboard(std::function<void(std::optional<Rect>)> observer) {
     listeners.push_back(Listener{++lastListener, std::move(observer)});
     return lastListener;

@@ -4,7 +4,12 @@
 
 #include <objc/runtime.h>
 
+#include "hostkit/uikit.h"
+
 namespace hk::detail {
+
+// The rule useKeyboardWindow chose.
+KeyboardWindow keyboardWindowRule();
 
 // The first responder is now `responder` (none: there is none): the keyboard
 // is up while that is a text field.

@@ -3,7 +3,8 @@
 // that a library loaded into the process finds them as it would on a phone,
 // and gives tests and the demo a C++ view of the screen, touches and time.
 // Its header splits as the frameworks do: foundation.h, uikit.h (with
-// geometry.h) and scenes.h; this one adds start-up, the event log and faults.
+// geometry.h) and scenes.h, with options.h for what the sources leave open;
+// this one adds start-up, the event log and faults.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "hostkit/foundation.h"
 #include "hostkit/geometry.h"
+#include "hostkit/options.h"
 #include "hostkit/scenes.h"
 #include "hostkit/uikit.h"
 

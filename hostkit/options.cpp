@@ -1,0 +1,116 @@
+// The options by name: each row names the typed setter that changes the rule
+// it stands for, in the file of that rule, where its source is told.
+#include "hostkit/options.h"
+
+#include <cstddef>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hostkit/uikit.h"
+#include "uikit/keyboard.h"
+
+namespace hk {
+namespace {
+
+struct Row {
+    OpenQuestion question;
+    std::function<std::size_t()> played;   // the index of the answer played now
+    std::function<void(std::size_t)> play;  // plays the answer of that index
+};
+
+template <typename Enum>
+Row row(OpenQuestion question, Enum (*current)(), void (*use)(Enum)) {
+    return Row{std::move(question), [current] { return static_cast<std::size_t>(current()); },
+               [use](std::size_t i) { use(static_cast<Enum>(i)); }};
+}
+
+// The answers of each question are listed in the order of its enum's values.
+const std::vector<Row>& rows() {
+    static const std::vector<Row> all = {
+        row(OpenQuestion{"keyboardWindow",
+                         "whether the keyboard's window is left key after an alert whose field had it",
+                         {"neverKey", "keyAfterAlertAsInAlrtIssue17"},
+                         "neverKey: no source shows the app's window losing key to the keyboard's on "
+                         "iOS 14 and later; ALRT issue 17 (iPadOS 13.4.1) saw it after such an alert"},
+            detail::keyboardWindowRule, useKeyboardWindow),
+    };
+    return all;
+}
+
+const Row& rowNamed(const std::string& name) {
+    for (const Row& r : rows()) {
+        if (r.question.name == name) return r;
+    }
+    throw std::invalid_argument("hostkit: no option named \"" + name + "\"");
+}
+
+std::size_t indexOf(const Row& r, const std::string& answer) {
+    const auto& answers = r.question.answers;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i] == answer) return i;
+    }
+    throw std::invalid_argument("hostkit: the option " + r.question.name + " has no answer \"" +
+                                answer + "\"");
+}
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+const std::vector<OpenQuestion>& openQuestions() {
+    static const std::vector<OpenQuestion> all = [] {
+        std::vector<OpenQuestion> questions;
+        for (const Row& r : rows()) questions.push_back(r.question);
+        return questions;
+    }();
+    return all;
+}
+
+std::string answerOf(const std::string& name) {
+    const Row& r = rowNamed(name);
+    return r.question.answers.at(r.played());
+}
+
+void answer(const std::string& name, const std::string& answer) {
+    const Row& r = rowNamed(name);
+    r.play(indexOf(r, answer));
+}
+
+void answerDefaults() {
+    for (const Row& r : rows()) r.play(0);
+}
+
+void playAnswers(const std::string& text) {
+    std::vector<std::pair<const Row*, std::size_t>> chosen;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const std::string content = trimmed(line);
+        if (content.empty() || content[0] == '#') continue;
+        const auto equals = content.find('=');
+        try {
+            if (equals == std::string::npos) throw std::invalid_argument("no \"name = answer\"");
+            const Row& r = rowNamed(trimmed(content.substr(0, equals)));
+            chosen.emplace_back(&r, indexOf(r, trimmed(content.substr(equals + 1))));
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument("line " + std::to_string(number) + ": " + e.what());
+        }
+    }
+    for (const auto& [r, i] : chosen) r->play(i);
+}
+
+std::string writeAnswers() {
+    std::string text;
+    for (const Row& r : rows()) text += r.question.name + " = " + r.question.answers.at(r.played()) + "\n";
+    return text;
+}
+
+}  // namespace hk
