@@ -32,6 +32,12 @@ using Scenario = int (*)();
 bool registerScenario(const char* name, Scenario scenario);
 Scenario findScenario(const std::string& name);
 
+// What a scenario's process does first, before hk::start: settings that must
+// come before the toolkit's classes are registered (see HARNESS_BEFORE_START).
+using Preparation = void (*)();
+bool registerPreparation(const char* scenario, Preparation preparation);
+Preparation findPreparation(const std::string& scenario);
+
 // Counts live toolkit objects from construction (after a turn drains the
 // pool); delta() turns again and answers how many more are alive now.
 class LiveObjects {
@@ -52,3 +58,11 @@ private:
     [[maybe_unused]] static const bool name##_registered =                        \
         ::harness::registerScenario(#name, name);                                 \
     static int name()
+
+// What the child of the scenario `name` does before hk::start:
+// HARNESS_BEFORE_START(writesFlag) { hk::useDragMethods(...); }
+#define HARNESS_BEFORE_START(name)                                                \
+    static void name##_beforeStart();                                             \
+    [[maybe_unused]] static const bool name##_prepared =                          \
+        ::harness::registerPreparation(#name, name##_beforeStart);                \
+    static void name##_beforeStart()

@@ -36,6 +36,7 @@ bool gtestStarted = false;  // by the server, before it forked this process
 std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
 
 int runScenario(const char* name, int argc, char** argv) {
+    if (harness::Preparation prepare = harness::findPreparation(name)) prepare();
     hk::start(argumentsOf(argc, argv), bundleId);
     harness::Scenario scenario = harness::findScenario(name);
     if (!scenario) {
