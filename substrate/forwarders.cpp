@@ -25,7 +25,7 @@ static_assert(sizeof(Entry) == 24, "the forwarders' code reads an entry as three
 // that no call passes an argument in, then going to the common part.
 extern "C" {
 __attribute__((visibility("hidden"))) substrate::Entry substrate_forwarder_entries[substrate::forwarderCount];
-__attribute__((visibility("hidden"))) extern const char substrate_forwarders[];
+__attribute__((visibility("hidden"))) extern char substrate_forwarders[];
 }
 
 // The common part saves every register a call may pass an argument in (and,
