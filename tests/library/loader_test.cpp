@@ -61,6 +61,20 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"inTheMiddle", "/private/var/containers/Bundle/Application/0A1B/Notes.app/Notes",
                  true},
         PathCase{"bareDirectory", "/var/containers/Bundle/Application", true},
+        // App extensions run from their app's PlugIns folder, and every loader
+        // injects into them (see docs/layout.md).
+        PathCase{"shareExtension",
+                 "/var/containers/Bundle/Application/0A1B/Notes.app/PlugIns/NotesShare.appex/NotesShare",
+                 true},
+        PathCase{"widget",
+                 "/var/containers/Bundle/Application/2C3D/Weather.app/PlugIns/WeatherWidget.appex/"
+                 "WeatherWidget",
+                 true},
+        PathCase{"keyboard",
+                 "/var/containers/Bundle/Application/4E5F/Keys.app/PlugIns/Keyboard.appex/Keyboard",
+                 true},
+        PathCase{"systemAppsExtension",
+                 "/Applications/MobileNotes.app/PlugIns/NotesShare.appex/NotesShare", false},
         PathCase{"systemApp", "/Applications/MobileSafari.app/MobileSafari", false},
         PathCase{"daemon", "/usr/libexec/backboardd", false},
         PathCase{"otherLetterCase", "/var/containers/bundle/Application/0A1B/Notes.app/Notes",

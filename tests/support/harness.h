@@ -15,7 +15,9 @@ const char* appExecutablePath();
 
 // A child process of this same test executable that runs `scenario` (see
 // HARNESS_SCENARIO) instead of the tests, with argv[0] = `argv0` and the
-// extra environment `env`. Its HOME is this process's unless `env` sets it.
+// extra environment `env`. Its HOME is this process's unless `env` sets it;
+// its app's bundle identifier this process's unless `env` sets
+// HARNESS_BUNDLE_ID.
 struct ChildResult {
     int status;          // exit code; 128 + signal number if a signal ended it
     std::string output;  // stdout and stderr together

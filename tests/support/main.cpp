@@ -37,7 +37,8 @@ std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv
 
 int runScenario(const char* name, int argc, char** argv) {
     if (harness::Preparation prepare = harness::findPreparation(name)) prepare();
-    hk::start(argumentsOf(argc, argv), bundleId);
+    const char* ownBundleId = std::getenv("HARNESS_BUNDLE_ID");
+    hk::start(argumentsOf(argc, argv), ownBundleId && *ownBundleId ? ownBundleId : bundleId);
     harness::Scenario scenario = harness::findScenario(name);
     if (!scenario) {
         std::fprintf(stderr, "harness: no scenario named %s\n", name);
