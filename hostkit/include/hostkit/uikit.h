@@ -315,6 +315,18 @@ void longPress(id window, unsigned long touches = 2, int changes = 3);
 // leave them.
 void setEndDragAnswer(id scrollView, unsigned long answer);
 
+// The private drag methods UIScrollView has and UIKit sends it:
+// _scrollViewWillBeginDragging and
+// _scrollViewWillEndDraggingWithDeceleration:, as UIKit's runtime headers
+// show them, unless a test plays a release of iOS that lacks one (nothing
+// promises that the next keeps both). Such a release's scroll views neither
+// have that method nor are sent it; without the end method a drag still ends,
+// with momentum as the finger gives it, and endDrag answers 0. Only before the
+// toolkit's classes are registered (start, registerClasses);
+// std::logic_error after.
+enum class DragMethods { both, withoutWillBeginDragging, withoutWillEndDragging };
+void useDragMethods(DragMethods methods);
+
 // ---- controls ----------------------------------------------------------------
 
 // A UIButton, a UISwitch (off) and a UISegmentedControl of `segments` equal
