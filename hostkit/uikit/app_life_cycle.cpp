@@ -118,8 +118,8 @@ void becomeState(AppState next) {
 void refuseWhileFingerDown(const char* doing) {
     for (id window : items(send<id>(application(), "windows"))) {
         if (fingerDownIn(window)) {
-            throw std::logic_error(std::string("hostkit: a finger is down on a scroll view: lift it ") +
-                                   "before " + doing);
+            throw std::logic_error(
+                std::string("hostkit: a finger is down on a scroll view: lift it before ") + doing);
         }
     }
 }

@@ -229,7 +229,9 @@ bool confirmationRefusedOnTheKeyboard(const World&, const Seen&) {
         if (log[i].what == "becomeKeyWindow" && log[i].receiver == keyboardsLast()) since = i;
     }
     std::size_t refused = 0;
-    for (std::size_t i = since; i < log.size(); ++i) refused += log[i].what == "presentOnKeyboardWindow";
+    for (std::size_t i = since; i < log.size(); ++i) {
+        if (log[i].what == "presentOnKeyboardWindow") ++refused;
+    }
     return refused == 1;
 }
 
@@ -609,7 +611,8 @@ INSTANTIATE_TEST_SUITE_P(
         // goes on.
         PathCase{"becomingKeyByATouch",
                  [](World& w) {
-                     hk::useTouchMakesWindowKey(hk::TouchMakesWindowKey::yesAsInDeveloperForums667958);
+                     hk::useTouchMakesWindowKey(
+                         hk::TouchMakesWindowKey::yesAsInDeveloperForums667958);
                      w.second = hk::openWindow();
                  },
                  [](World& w) { hk::tapAt(w.second, {100, 100}); }, "becomeKeyWindow",
@@ -621,7 +624,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the keyboard's window, where UIKit refuses it.
         PathCase{"dialogOkWithTheTopmostWindowMadeKey",
                  [](World& w) {
-                     hk::useTopmostKeyAfterAlert(hk::TopmostKeyAfterAlert::topmostAsInOpenRadar30064691);
+                     hk::useTopmostKeyAfterAlert(
+                         hk::TopmostKeyAfterAlert::topmostAsInOpenRadar30064691);
                      *lib().autoDisableMinutes = 1;
                      w.startScrolling(w.scene.list);
                      w.openDialog();

@@ -19,9 +19,10 @@ id newAlert(bool withField) {
                             "alertControllerWithTitle:message:preferredStyle:",
                             hk::string("Alert"), id{nullptr}, 1L);
     if (withField) hk::send<void>(alert, "addTextFieldWithConfigurationHandler:", id{nullptr});
+    id actionClass = reinterpret_cast<id>(objc_getClass("UIAlertAction"));
     hk::send<void>(alert, "addAction:",
-                   hk::send<id>(reinterpret_cast<id>(objc_getClass("UIAlertAction")),
-                                "actionWithTitle:style:handler:", hk::string("OK"), 0L, id{nullptr}));
+                   hk::send<id>(actionClass, "actionWithTitle:style:handler:", hk::string("OK"), 0L,
+                                id{nullptr}));
     return alert;
 }
 
@@ -70,7 +71,8 @@ TEST_F(AlertGoes, AsTheRadarHasItTheTopmostWindowBecomesKey) {
     }
     // Key already, it is told nothing again.
     id alert = newAlert(false);
-    hk::send<void>(laterRoot, "presentViewController:animated:completion:", alert, BOOL{1}, id{nullptr});
+    hk::send<void>(laterRoot, "presentViewController:animated:completion:", alert, BOOL{1},
+                   id{nullptr});
     hk::runFor(hk::transitionSeconds);
     hk::clearEvents();
     hk::pick(alert, 0);
@@ -82,7 +84,8 @@ TEST_F(AlertGoes, AsTheRadarHasItTheTopmostWindowBecomesKey) {
 TEST_F(AlertGoes, NotWhenAnotherControllerIsDismissed) {
     hk::useTopmostKeyAfterAlert(hk::TopmostKeyAfterAlert::topmostAsInOpenRadar30064691);
     hk::Ref sheet = hk::newViewController();
-    hk::send<void>(root, "presentViewController:animated:completion:", sheet.get(), BOOL{0}, id{nullptr});
+    hk::send<void>(root, "presentViewController:animated:completion:", sheet.get(), BOOL{0},
+                   id{nullptr});
     hk::send<void>(sheet, "dismissViewControllerAnimated:completion:", BOOL{0}, id{nullptr});
     EXPECT_TRUE(isKey(app));
 }

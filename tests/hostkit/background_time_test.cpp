@@ -44,7 +44,7 @@ TEST_P(RunningOn, TheAppsTimersFireUntilItIsSuspended) {
 
     const double away = 3600;
     hk::runFor(away);
-    const int expected = c.runsOn < 0 ? static_cast<int>(away / every) : static_cast<int>(c.runsOn / every);
+    const int expected = static_cast<int>((c.runsOn < 0 ? away : c.runsOn) / every);
     EXPECT_EQ(count(target), expected);
     if (expected > 0) EXPECT_NEAR(ticks::firings()[target].back(), left + expected * every, 1e-9);
     EXPECT_EQ(hk::appSuspended(), c.runsOn >= 0);
@@ -66,13 +66,13 @@ TEST_P(BackWithin, ItsSecondsTheAppWasNeverSuspended) {
     hk::Ref target(ticks::newTarget());
     id timer = ticks::schedule(every, target, true);
     const double within = c.runsOn < 0 ? 60 : c.runsOn - every / 2;
+    const double after = c.runsOn < 0 ? 60 : c.runsOn;  // long enough for a suspension due
     hk::spendInBackground(within);
     EXPECT_EQ(count(target), static_cast<int>(within / every));
-    hk::runFor(c.runsOn < 0 ? 60 : c.runsOn);
+    hk::runFor(after);
     EXPECT_FALSE(hk::appSuspended());
     EXPECT_EQ(hk::count("suspended"), 0u);
-    EXPECT_EQ(count(target),
-              static_cast<int>(within / every) + static_cast<int>((c.runsOn < 0 ? 60 : c.runsOn) / every));
+    EXPECT_EQ(count(target), static_cast<int>(within / every) + static_cast<int>(after / every));
     hk::send<void>(timer, "invalidate");
 }
 
@@ -91,14 +91,16 @@ TEST_P(RunningOn, NoTouchReachesItInTheBackground) {
 const GraceCase fiveSeconds{"FiveSecondsAsApple", hk::BackgroundGrace::fiveSecondsAsApple,
                             hk::BackgroundMode::none, 5};
 const GraceCase atOnce{"AtOnce", hk::BackgroundGrace::atOnce, hk::BackgroundMode::none, 0};
-const GraceCase backgroundTask{"ABackgroundTask", hk::BackgroundGrace::thirtySecondsOfABackgroundTask,
+const GraceCase backgroundTask{"ABackgroundTask",
+                               hk::BackgroundGrace::thirtySecondsOfABackgroundTask,
                                hk::BackgroundMode::none, 30};
 const GraceCase playingAudio{"PlayingAudio", hk::BackgroundGrace::fiveSecondsAsApple,
                              hk::BackgroundMode::audioAsUIBackgroundModes, -1};
 std::string nameOf(const testing::TestParamInfo<GraceCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RunningOn,
-                         testing::Values(fiveSeconds, atOnce, backgroundTask, playingAudio), nameOf);
+                         testing::Values(fiveSeconds, atOnce, backgroundTask, playingAudio),
+                         nameOf);
 INSTANTIATE_TEST_SUITE_P(Answers, BackWithin,
                          testing::Values(fiveSeconds, backgroundTask, playingAudio), nameOf);
 

@@ -42,9 +42,9 @@ protected:
         window = hk::openWindow();
         hk::setRootViewController(window, root);
         hk::makeKey(window);
-        field = hk::Ref(hk::send<id>(hk::send<id>(reinterpret_cast<id>(objc_getClass("UITextField")),
-                                                  "alloc"),
-                                     "initWithFrame:", hk::Rect{{20, 100}, {200, 30}}));
+        id fieldClass = reinterpret_cast<id>(objc_getClass("UITextField"));
+        field = hk::Ref(hk::send<id>(hk::send<id>(fieldClass, "alloc"), "initWithFrame:",
+                                     hk::Rect{{20, 100}, {200, 30}}));
         hk::addSubview(window, field);
     }
     void TearDown() override {
@@ -110,9 +110,10 @@ TEST_P(KeyboardWindowsOf, TheReportsRuleLeavesTheFirstTextEffectsWindowKey) {
                             "alertControllerWithTitle:message:preferredStyle:",
                             hk::string("Minutes"), id{nullptr}, 1L);
     hk::send<void>(alert, "addTextFieldWithConfigurationHandler:", id{nullptr});
+    id actionClass = reinterpret_cast<id>(objc_getClass("UIAlertAction"));
     hk::send<void>(alert, "addAction:",
-                   hk::send<id>(reinterpret_cast<id>(objc_getClass("UIAlertAction")),
-                                "actionWithTitle:style:handler:", hk::string("OK"), 0L, id{nullptr}));
+                   hk::send<id>(actionClass, "actionWithTitle:style:handler:", hk::string("OK"), 0L,
+                                id{nullptr}));
     hk::send<void>(root, "presentViewController:animated:completion:", alert, BOOL{1}, id{nullptr});
     hk::runFor(hk::transitionSeconds);
     hk::pick(alert, "OK");

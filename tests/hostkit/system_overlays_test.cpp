@@ -1,6 +1,6 @@
-// What the system pulls over the app: Control Center, Notification Center and
-// a notification's alert leave it inactive, its timers and glides going on and
-// no touch reaching it; a banner leaves it active.
+// What the system brings over the app: Control Center, Notification Center, a
+// notification's alert and an incoming call leave it inactive, its timers and
+// glides going on and no touch reaching it; a banner leaves it active.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -61,7 +61,8 @@ TEST_P(Covered, TheAppRunsOnAndTakesNoTouchWhileInactive) {
         EXPECT_FALSE(hk::send<BOOL>(list, "isTracking") & 1);
     } else {
         hk::drag(list, {0, -500}, 0);
-        EXPECT_EQ(hk::count("_scrollViewWillBeginDragging", list), 1u) << "a banner lets it be touched";
+        EXPECT_EQ(hk::count("_scrollViewWillBeginDragging", list), 1u)
+            << "a banner lets it be touched";
     }
     hk::hideOverlay();
     EXPECT_EQ(hk::appState(), hk::AppState::active);
@@ -75,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OverlayCase{"ControlCenter", hk::Overlay::controlCenter, true},
                     OverlayCase{"NotificationCenter", hk::Overlay::notificationCenter, true},
                     OverlayCase{"NotificationAlert", hk::Overlay::notificationAlert, true},
+                    OverlayCase{"IncomingCall", hk::Overlay::incomingCall, true},
                     OverlayCase{"NotificationBanner", hk::Overlay::notificationBanner, false}),
     [](const testing::TestParamInfo<OverlayCase>& info) { return std::string(info.param.name); });
 

@@ -124,7 +124,8 @@ TEST_P(AwayFor, AListGlidingWhenTheUserLeavesHasRestedOnTheReturn) {
     // The published curve: 0.998 of the speed left after each millisecond,
     // until half a pixel of its way is left.
     const double glide = 1500 / (1000 * -std::log(0.998));
-    const double glideSeconds = std::log(0.5 / 3 * 1000 * -std::log(0.998) / 1500) / std::log(0.998) / 1000;
+    const double lastSpeed = 0.5 / 3 * 1000 * -std::log(0.998);  // half a pixel of its way left
+    const double glideSeconds = std::log(lastSpeed / 1500) / std::log(0.998) / 1000;
     EXPECT_NEAR(y(), top + glide + 0.5 * writes(), 0.5);
     const double ranOn = GetParam().mode == hk::BackgroundMode::none
                              ? hk::backgroundGraceSeconds() + 0.3

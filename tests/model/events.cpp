@@ -357,10 +357,11 @@ std::string describe(const Shape& s) {
     if (s.keyboardWindowKey) out += " the keyboard's window stays key after an alert;";
     const char* const keyboards[] = {"iOS 14 and 15", "iOS 16", "iOS 16 with two"};
     std::snprintf(line, sizeof line,
-                  " runs on %.17g s after leaving%s; the keyboard's windows of %s;%s%s", 
+                  " runs on %.17g s after leaving%s; the keyboard's windows of %s;%s%s",
                   static_cast<double>(s.backgroundGrace) / 1e9,
                   s.runsInBackground ? " (and all the while, playing audio)" : "",
-                  keyboards[s.keyboardWindows % 3], s.touchMakesKey ? " a touch makes its window key;" : "",
+                  keyboards[s.keyboardWindows % 3],
+                  s.touchMakesKey ? " a touch makes its window key;" : "",
                   s.topmostKeyAfterAlert ? " the topmost window is key after an alert;" : "");
     out += line;
     return out;

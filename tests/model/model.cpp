@@ -514,7 +514,8 @@ void Model::leaveAndComeBack(std::int64_t awake, std::int64_t asleep) {
     if (tick) ++reached.visitsWhileScrolling;
     if (!decelerations.empty()) ++reached.glidesAcrossAVisit;
     // First the app runs on as in front, out of sight; then it is suspended.
-    const std::int64_t runsOn = phone.runsInBackground ? awake : std::min(awake, phone.backgroundGrace);
+    const std::int64_t runsOn =
+        phone.runsInBackground ? awake : std::min(awake, phone.backgroundGrace);
     const long ticksBefore = reached.ticks, expiriesBefore = reached.expiries;
     if (runsOn > 0) advance(runsOn);  // suspended at once, it runs not even what is due
     reached.ticksAway += reached.ticks - ticksBefore;

@@ -129,9 +129,10 @@ void usePhone(const Shape& shape) {
     hk::useKeyboardWindow(shape.keyboardWindowKey ? hk::KeyboardWindow::keyAfterAlertAsInAlrtIssue17
                                                   : hk::KeyboardWindow::neverKey);
     const std::int64_t grace = shape.backgroundGrace;
-    hk::useBackgroundGrace(grace == 0                   ? hk::BackgroundGrace::atOnce
-                           : grace == 30'000'000'000LL ? hk::BackgroundGrace::thirtySecondsOfABackgroundTask
-                                                       : hk::BackgroundGrace::fiveSecondsAsApple);
+    hk::useBackgroundGrace(grace == 0 ? hk::BackgroundGrace::atOnce
+                           : grace == 30'000'000'000LL
+                               ? hk::BackgroundGrace::thirtySecondsOfABackgroundTask
+                               : hk::BackgroundGrace::fiveSecondsAsApple);
     hk::useBackgroundMode(shape.runsInBackground ? hk::BackgroundMode::audioAsUIBackgroundModes
                                                  : hk::BackgroundMode::none);
     hk::useKeyboardWindows(keyboardLayouts[shape.keyboardWindows % 3]);

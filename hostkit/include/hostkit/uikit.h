@@ -134,13 +134,20 @@ void useBackgroundMode(BackgroundMode mode);
 // Whether the app is suspended now: in the background, its grace over.
 bool appSuspended();
 
-// Something of the system's is pulled over the app. Control Center,
-// Notification Center and a notification shown as an alert leave it inactive,
-// in the foreground and on screen: its timers, glides and transitions go on,
-// and no touch reaches it (std::logic_error for one). A notification banner
-// leaves it active. Lift every finger first (std::logic_error while one is
-// down on a scroll view in a window, or when the app is not active).
-enum class Overlay { controlCenter, notificationCenter, notificationAlert, notificationBanner };
+// Something of the system's comes over the app. Control Center, Notification
+// Center, a notification shown as an alert and an incoming call leave it
+// inactive, in the foreground and on screen: its timers, glides and
+// transitions go on, and no touch reaches it (std::logic_error for one). A
+// notification banner leaves it active. Lift every finger first
+// (std::logic_error while one is down on a scroll view in a window, or when
+// the app is not active).
+enum class Overlay {
+    controlCenter,
+    notificationCenter,
+    notificationAlert,
+    incomingCall,
+    notificationBanner,
+};
 void showOverlay(Overlay overlay);
 // The overlay goes: the app is active again. std::logic_error when none shows.
 void hideOverlay();
