@@ -23,15 +23,14 @@
 // automatically and does not notify them before doing so". How briefly is
 // background_time.cpp's; suspended, no timer fires and none of hostkit's own
 // timed work runs; the clock goes on. Back in the foreground the run loop runs
-// again and fires what
-// fell due in the meantime by its rules: a one-shot timer whose time has
-// passed fires, a repeating timer fires once and keeps its schedule (Apple's
-// Timer documentation: a timer whose firing time passes while the run loop
-// cannot check it "doesn't fire until the next time the run loop checks the
-// timer"; published observation, a Stack Overflow answer copied at
+// again and fires what fell due in the meantime by its rules: a one-shot timer
+// whose time has passed fires, a repeating timer fires once and keeps its
+// schedule (Apple's Timer documentation: a timer whose firing time passes while
+// the run loop cannot check it "doesn't fire until the next time the run loop
+// checks the timer"; published observation, a Stack Overflow answer copied at
 // e-learn.cn/qa/answer/792236: "If the app goes to sleep after one minute and
-// wakes up after 12 minutes, the timer will fire immediately, and then again
-// at 20 minutes"; rust-windowing/winit issue 4679: after a thaw an overdue
+// wakes up after 12 minutes, the timer will fire immediately, and then again at
+// 20 minutes"; rust-windowing/winit issue 4679: after a thaw an overdue
 // repeating CFRunLoopTimer is moved on by whole intervals past now, a catch-up
 // that grows with the time the app spent frozen, which is that time counted).
 //
