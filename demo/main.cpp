@@ -139,7 +139,11 @@ demo::App openApp(const demo::Library& library, const std::string& sceneName) {
 // The phone's screen at each moment the session pictured, light and dark, as
 // <folder>/<name>-light.svg and -dark.svg: the paths written, or why not.
 struct Written {
-    std::vector<std::string> paths;
+    struct Picture {
+        std::string path;
+        double offset;  // the list's, as the picture shows it
+    };
+    std::vector<Picture> paths;
     std::optional<std::string> failure;
 };
 
@@ -164,13 +168,13 @@ Written writeScreens(const demo::Timeline& timeline, const std::string& folder) 
                 written.failure = "cannot write " + path + ": " + *failure;
                 return written;
             }
-            written.paths.push_back(path);
+            written.paths.push_back({path, screen.offset});
         }
     }
     return written;
 }
 
-void report(const demo::Session& session, const std::string& svgPath, const std::vector<std::string>& screens) {
+void report(const demo::Session& session, const std::string& svgPath, const std::vector<Written::Picture>& screens) {
     const demo::Timeline& timeline = session.timeline();
     const demo::Library& library = session.app().library;
     std::printf("report: scene %s\n", session.app().sceneName.c_str());
@@ -192,7 +196,9 @@ void report(const demo::Session& session, const std::string& svgPath, const std:
         std::printf("report: mark %.10g %.10g %s\n", mark.time, mark.y, mark.label.c_str());
     }
     if (!svgPath.empty()) std::printf("report: svg %s\n", svgPath.c_str());
-    for (const std::string& path : screens) std::printf("report: screen %s\n", path.c_str());
+    for (const Written::Picture& screen : screens) {
+        std::printf("report: screen %.10g %s\n", screen.offset, screen.path.c_str());
+    }
 }
 
 }  // namespace
