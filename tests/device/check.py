@@ -1136,12 +1136,15 @@ def check_sources(out, _):
         with ThrowawayKey(os.path.join(scratch, "gnupg"), "ours") as ours:
             build(ROOT, os.path.join(scratch, "signed"), "--sign", ours.fingerprint, "--url", ADDRESS,
                   gnupg=ours.home)
+        build(ROOT, os.path.join(scratch, "unsigned"), "--url", ADDRESS)
         repo = os.path.join(scratch, "signed", "repo")
         sources += landing_sources(repo)
         check(any(where == "the landing page" for where, _, _ in sources), "the landing page prints no source")
         keyring = shutil.copy(os.path.join(repo, "tovalin.gpg"), scratch)
-        with RepositoryServer(repo) as server:
+        # A source that trusts the address blindly is for an unsigned build.
+        with RepositoryServer(repo) as signed, RepositoryServer(os.path.join(scratch, "unsigned", "repo")) as unsigned:
             for number, (where, path, text) in enumerate(sources):
+                server = unsigned if re.search(r"^Trusted: yes$|\[trusted=yes\]", text, re.M) else signed
                 name = f"{where}, {path}"
                 for problem in reader_problems(path, with_placeholders_filled(text)):
                     check(False, f"{name}, as Sileo reads it: {problem}")
