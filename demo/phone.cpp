@@ -183,12 +183,15 @@ void drawList(Picture& p, const PhoneScreen& s) {
 
 // The status bar and the navigation bar: one bar over the content, as a
 // navigation controller shows it over a list that has scrolled under it.
+// Their heights are hostkit's (the screen's safe area, the list's adjusted
+// inset); the places and sizes of what the status bar shows are this
+// picture's own, not measured.
 void drawBars(Picture& p, const PhoneScreen& s) {
     const double statusBar = s.safeArea.top, bars = s.listInsets.top;
     p.rect(0, 0, s.screen.width, bars, p.colours.bar);
     p.line(0, bars, s.screen.width, bars, p.colours.separator);
     // The time in the bar's left part, the signal, Wi-Fi and battery in its
-    // right part, each centred on the bar's height.
+    // right part.
     const double middle = statusBar / 2 + 4;
     p.text(s.screen.width * 0.17, middle + 6, headline, Anchor::Middle, statusTime, p.colours.label, true);
     const double right = s.screen.width - 28;
@@ -211,7 +214,8 @@ void drawHomeIndicator(Picture& p, const PhoneScreen& s) {
     p.rect((s.screen.width - 134) / 2, s.screen.height - 8 - 5, 134, 5, p.colours.label, 2.5);
 }
 
-// The keyboard in its frame: a number pad's twelve keys, or letters.
+// The keyboard in hostkit's frame for it: a number pad's twelve keys, or
+// letters. The keys' sizes and gaps are this picture's own.
 void drawKeyboard(Picture& p, const PhoneScreen& s) {
     const hk::Rect& k = *s.keyboard;
     p.rect(k.origin.x, k.origin.y, k.size.width, k.size.height, p.colours.keyboard);
