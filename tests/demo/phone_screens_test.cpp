@@ -102,6 +102,8 @@ TEST(PhoneScreens, TheCommittedPicturesAreTheSessionsOwn) {
     EXPECT_EQ(made, committed) << "make them again with\n  ./tovalin demo --virtual --screens "
                                << TOVALIN_COMMITTED_SCREENS;
     for (const std::string& name : made) {
+        // Text as outlines, so that the picture reads without Chinese fonts.
+        EXPECT_EQ(picture(name).find("<text"), std::string::npos) << name;
         EXPECT_TRUE(fileText(fs::path(TOVALIN_COMMITTED_SCREENS) / name) == picture(name))
             << name << " is stale; make it again with\n  ./tovalin demo --virtual --screens "
             << TOVALIN_COMMITTED_SCREENS;
