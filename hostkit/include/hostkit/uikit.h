@@ -40,6 +40,9 @@ Rect screenBounds();   // [UIScreen mainScreen].bounds
 // [UIScreen mainScreen].maximumFramesPerSecond: 120 on the ProMotion screen,
 // 60 on the others.
 long maximumFramesPerSecond();
+// What the screen's own bars cover of a window that fills it, in portrait (a
+// window's safeAreaInsets): the status bar above, the home indicator below.
+Insets safeAreaInsets();
 
 // ---- the display --------------------------------------------------------------
 
