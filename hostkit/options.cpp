@@ -12,6 +12,7 @@
 
 #include "hostkit/uikit.h"
 #include "uikit/keyboard.h"
+#include "uikit/scroll_views.h"
 
 namespace hk {
 namespace {
@@ -37,6 +38,15 @@ const std::vector<Row>& rows() {
                          "neverKey: no source shows the app's window losing key to the keyboard's on "
                          "iOS 14 and later; ALRT issue 17 (iPadOS 13.4.1) saw it after such an alert"},
             detail::keyboardWindowRule, useKeyboardWindow),
+        row(OpenQuestion{"slowReleaseAnswer",
+                         "what _scrollViewWillEndDraggingWithDeceleration: answers, by its lowest bit, "
+                         "on a release without momentum",
+                         {"falseLikeDecelerate", "trueOnSlowRelease"},
+                         "falseLikeDecelerate: UIKit's runtime headers (nst/iOS-Runtime-Headers, "
+                         "UIScrollView.h) give a BOOL and no public source its value; false is the "
+                         "argument it is told; trueOnSlowRelease: the other value, for a phone whose "
+                         "record shows it"},
+            detail::slowReleaseAnswerRule, useSlowReleaseAnswer),
     };
     return all;
 }
