@@ -67,4 +67,10 @@ const Exports& loadLibrary() {
 
 const Exports& library() { return exports; }
 
+void loadProbe() {
+    const char* chosen = std::getenv("TOVALIN_BENCH_PROBE");
+    const char* path = chosen && *chosen ? chosen : TOVALIN_PROBE_PATH;
+    if (!dlopen(path, RTLD_NOW | RTLD_LOCAL)) fail(dlerror());
+}
+
 }  // namespace bench

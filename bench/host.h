@@ -28,4 +28,8 @@ const Exports& loadLibrary();
 // The exports of the library loaded before.
 const Exports& library();
 
+// Loads the probe after the library, as a phone with both does:
+// $TOVALIN_BENCH_PROBE when that is set, else the one built beside the benchmark.
+void loadProbe();
+
 }  // namespace bench

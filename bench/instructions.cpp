@@ -125,6 +125,26 @@ int measureInstructions(int argc, char** argv) {
     return 0;
 }
 
+// The tick again, in a process where the probe is loaded after the library,
+// as on a phone that has both: what the probe adds to each tick. The
+// measuring's own cost is the instructions run's (the same code).
+int measureProbeInstructions(int argc, char** argv) {
+    if (!underCallgrind()) return 2;
+    startHost(argc, argv);
+    direct::prepare();
+    loadLibrary();
+    loadProbe();
+    hk::turn();
+    makeScene();
+    for (const Row& row : rows()) {
+        if (row.name != "tick") continue;
+        warmUp(row.name, "library", row.library, row.batch);
+        if (row.tidy) row.tidy();
+        measure(row.name + ", the probe loaded", "library", row.library, row.batch);
+    }
+    return 0;
+}
+
 int measureInertInstructions(int argc, char** argv) {
     if (!underCallgrind()) return 2;
     startOutsideAnApp(argc, argv);

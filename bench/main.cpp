@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
     if (std::strcmp(mode, "instructions") == 0) return bench::measureInstructions(argc, argv);
     if (std::strcmp(mode, "inert") == 0) return bench::measureInertInstructions(argc, argv);
+    if (std::strcmp(mode, "probe") == 0) return bench::measureProbeInstructions(argc, argv);
     if (std::strcmp(mode, "pages") == 0) return bench::measurePagesWritten(argc, argv);
     if (std::strcmp(mode, "allocations") == 0) return bench::countAllocationsOfRows(argc, argv);
     if (std::strcmp(mode, "times") == 0) return bench::timeRows(argc, argv);
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
                  "usage: tovalin_bench instructions   (under valgrind --tool=callgrind "
                  "--collect-atstart=no)\n"
                  "       tovalin_bench inert          (the same, outside the app container)\n"
+                 "       tovalin_bench probe          (the same, the tick with the probe loaded)\n"
                  "       tovalin_bench pages inert|app\n"
                  "       tovalin_bench allocations\n"
                  "       tovalin_bench times [Google Benchmark flags]\n");

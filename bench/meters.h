@@ -10,6 +10,9 @@ namespace bench {
 // A fifth field names the function whose inclusive cost is the figure.
 int measureInstructions(int argc, char** argv);
 
+// The tick alone, with the probe (TovalinProbe) loaded after the library.
+int measureProbeInstructions(int argc, char** argv);
+
 // The same for the initializer alone, in a process outside the app container,
 // where the library stays inert.
 int measureInertInstructions(int argc, char** argv);

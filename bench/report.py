@@ -332,6 +332,27 @@ def inert_table(instructions, pages):
     return table
 
 
+PROBE_OBJECT = "libTovalinProbe.so"
+
+
+def probe_table(instructions, profiles):
+    """What the probe, loaded after the library, adds to each tick: measured
+    and told, with no goal."""
+    table = Table([Column("", "", numbers=False), Column("instructions", "", short="instr.")])
+    alone = instructions.get("tick", "library")
+    beside = instructions.get("tick, the probe loaded", "library")
+    table.add("a tick, the library alone", number(alone))
+    table.add("a tick, the probe loaded after it", number(beside))
+    table.add("the probe's cost per tick", number(beside - alone if None not in (alone, beside) else None))
+    own = next((profile.by_object for name, profile in profiles.items()
+                if name.startswith("tick, the probe loaded|library|")), {})
+    operations = next((int(name.split("|")[2]) for name in profiles
+                       if name.startswith("tick, the probe loaded|library|")), 1)
+    in_probe = sum(cost for obj, cost in own.items() if obj and os.path.basename(obj) == PROBE_OBJECT)
+    table.add("of which in the probe's own code", number(in_probe / operations))
+    return table
+
+
 def tool_versions():
     versions = []
     for command in (["c++", "--version"], ["valgrind", "--version"]):
@@ -410,6 +431,15 @@ relocations included. The phone's `Tovalin.dylib` keeps all of its data on one
 
 {growth}
 
+## The probe
+
+{probe}
+
+The probe (`probe/`, installed beside Tovalin by phone owners who want to help
+answer what only a phone can) observes drags, window changes, key windows and
+Tovalin's alerts; nothing of it runs on the tick today, so its cost per tick
+is what loading it changes of the tick's lookups. Measured and told; no goal.
+
 Instructions of one operation. A scroll view gains one tap recognizer at each
 change of window, as designed; a tap is seen by all of them, one recognizes it
 and sends `handleTaps:`, which stops auto-scrolling, and the others fail: the
@@ -436,7 +466,8 @@ def main():
         del arguments[at:at + 2]
     directory = arguments[0]
 
-    instructions = Instructions(load_profiles(directory))
+    profiles = load_profiles(directory)
+    instructions = Instructions(profiles)
     medians, context = load_times(directory)
     missed = []
     built = {
@@ -444,15 +475,16 @@ def main():
         "allocations": allocation_table(load_allocations(directory), missed),
         "inert": inert_table(instructions, load_pages(directory)),
         "growth": growth_table(instructions),
+        "probe": probe_table(instructions, profiles),
     }
     tables = {key: table.markdown() for key, table in built.items()}
     report_path = os.path.join(directory, "report.md")
     open(report_path, "w").write(
         ("## Instructions, time and goals\n\n{rows}\n\n## Heap allocations\n\n"
          "{allocations}\n\n## An inert process\n\n{inert}\n\n"
-         "## Growth\n\n{growth}\n").format(**tables))
+         "## Growth\n\n{growth}\n\n## The probe\n\n{probe}\n").format(**tables))
     for title, key in (("Instructions, time and goals", "rows"), ("Heap allocations", "allocations"),
-                       ("An inert process", "inert"), ("Growth", "growth")):
+                       ("An inert process", "inert"), ("Growth", "growth"), ("The probe", "probe")):
         print(f"{title}\n\n{built[key].text()}\n")
     print(f"The tables in Markdown: {report_path}")
     if record:

@@ -280,4 +280,8 @@ std::string phonePicture(const PhoneScreen& screen, Appearance appearance, const
 // Writes the text to `path`; on failure answers why.
 std::optional<std::string> writeFile(const std::string& path, const std::string& text);
 
+// Plays hostkit's options as the probe's record `file` answered them, saying
+// which; false (having said why) when the file cannot be read.
+bool playPhone(const std::string& file);
+
 }  // namespace demo

@@ -22,7 +22,7 @@ constexpr char appPath[] =
 constexpr char bundleId[] = "com.tovalin.demo";
 
 constexpr char usage[] =
-    "usage: tovalin-demo [--scene NAME] [--interactive | --virtual] [--plain] [--svg PATH] [--screens DIR] [--help]\n";
+    "usage: tovalin-demo [--scene NAME] [--interactive | --virtual] [--plain] [--svg PATH] [--screens DIR] [--phone FILE] [--help]\n";
 
 struct Options {
     bool interactive = false;
@@ -32,6 +32,7 @@ struct Options {
     std::string svg;
     std::string screens;
     std::string scene = "list";
+    std::string phone;  // a probe's record, whose answers hostkit plays
 };
 
 bool knownScene(const std::string& name) {
@@ -62,6 +63,8 @@ Parsed parse(int argc, char** argv) {
         else if (argument == "--screens") parsed.problem = "--screens needs a DIR";
         else if (argument == "--scene" && i + 1 < argc) options.scene = argv[++i];
         else if (argument == "--scene") parsed.problem = "--scene needs a NAME";
+        else if (argument == "--phone" && i + 1 < argc) options.phone = argv[++i];
+        else if (argument == "--phone") parsed.problem = "--phone needs a FILE";
         else parsed.problem = "unknown option " + argument;
     }
     if (parsed.problem.empty() && options.interactive && options.virtualClock) {
@@ -220,6 +223,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
+    if (!options->phone.empty() && !demo::playPhone(options->phone)) return 2;
     if (!makeHome()) return 1;
     hk::start({argv, argv + argc}, bundleId);
     std::optional<demo::Library> library = loadLibrary();

@@ -15,6 +15,7 @@
 #include "uikit/key_window.h"
 #include "uikit/keyboard.h"
 #include "uikit/keyboard_windows.h"
+#include "uikit/scroll_views.h"
 
 namespace hk {
 namespace {
@@ -82,6 +83,15 @@ const std::vector<Row>& rows() {
                          "application's window (like a keyboard)\"; nothing published for iOS 14 "
                          "and later"},
             detail::topmostKeyAfterAlertRule, useTopmostKeyAfterAlert),
+        row(OpenQuestion{"slowReleaseAnswer",
+                         "what _scrollViewWillEndDraggingWithDeceleration: answers, by its lowest bit, "
+                         "on a release without momentum",
+                         {"falseLikeDecelerate", "trueOnSlowRelease"},
+                         "falseLikeDecelerate: UIKit's runtime headers (nst/iOS-Runtime-Headers, "
+                         "UIScrollView.h) give a BOOL and no public source its value; false is the "
+                         "argument it is told; trueOnSlowRelease: the other value, for a phone whose "
+                         "record shows it"},
+            detail::slowReleaseAnswerRule, useSlowReleaseAnswer),
     };
     return all;
 }

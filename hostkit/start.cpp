@@ -35,6 +35,7 @@ void registerAlerts();
 void registerApplication();
 void registerAppLifeCycle();
 void registerKeyboard();
+void registerDevice();
 
 }  // namespace hk::detail
 
@@ -78,6 +79,7 @@ void registerClasses() {
     detail::registerApplication();
     detail::registerAppLifeCycle();
     detail::registerKeyboard();
+    detail::registerDevice();
 }
 
 void start(const std::vector<std::string>& arguments, const std::string& bundleId) {

@@ -15,12 +15,14 @@
 
 #include <objc/message.h>
 #include <objc/runtime.h>
+#include <dlfcn.h>
 #include <unwind.h>
 
 #include <cxxabi.h>
 
 #include <array>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,11 @@
 #include "substrate.h"
 
 extern "C" {
+// The platform functions the probe imports that hostkit defines (Foundation's
+// and libSystem's), found in the test program.
+id NSTemporaryDirectory();
+int sysctlbyname(const char* name, void* old, std::size_t* oldLength, void* replacement,
+                 std::size_t replacementLength);
 extern void* _NSConcreteStackBlock[];
 extern uintptr_t __stack_chk_guard;
 void __stack_chk_fail();
@@ -161,6 +168,25 @@ const std::map<std::string, void*>& bindings() {
         {"_objc_enumerationMutation", address(objc_enumerationMutation)},
         {"_object_getClass", address(objectGetClass)},
         {"_class_getMethodImplementation", address(getMethodImplementation)},
+        // the probe's: what it reads of classes, ...
+        {"_object_getClassName", address(object_getClassName)},
+        {"_class_getInstanceMethod", address(class_getInstanceMethod)},
+        {"_class_getSuperclass", address(class_getSuperclass)},
+        // ... the C library's streams (their FILE is only ever a pointer to it,
+        // and SEEK_SET and SEEK_END are 0 and 2 on both), dladdr (the first
+        // four fields of Dl_info are laid out alike), the hardware model and
+        // Foundation's temporary folder
+        {"_fopen", address(std::fopen)},
+        {"_fread", address(std::fread)},
+        {"_fwrite", address(std::fwrite)},
+        {"_fflush", address(std::fflush)},
+        {"_fseek", address(std::fseek)},
+        {"_ftell", address(std::ftell)},
+        {"_fclose", address(std::fclose)},
+        {"_rename", address(std::rename)},
+        {"_dladdr", address(dladdr)},
+        {"_sysctlbyname", address(sysctlbyname)},
+        {"_NSTemporaryDirectory", address(NSTemporaryDirectory)},
         // Cydia Substrate
         {"_MSHookMessageEx", address(MSHookMessageEx)},
         // libSystem: closures, the stack guard, the unwinder

@@ -113,9 +113,18 @@ void willBeginDragging(id self, SEL) { record("_scrollViewWillBeginDragging", se
 // word set for the scroll view, its lowest byte the bool its lowest bit says.
 // The argument is taken as the byte it arrives in, as the library's own
 // replacement reads it.
+//
+// What the bool is on a release without momentum no public source says: the
+// header gives its type alone. falseLikeDecelerate (the default) answers as
+// the argument it was told, false when no deceleration is to come;
+// trueOnSlowRelease answers true there, the other value the bool can take, so
+// that a phone whose record shows it can be played (slowReleaseAnswer).
+SlowReleaseAnswer slowRelease = SlowReleaseAnswer::falseLikeDecelerate;
+
 unsigned long willEndDragging(id self, SEL, unsigned char decelerate) {
     record("_scrollViewWillEndDraggingWithDeceleration:", self, decelerate);
-    const unsigned long word = scrollIn(self).endDragAnswer;
+    unsigned long word = scrollIn(self).endDragAnswer;
+    if (!(decelerate & 1) && slowRelease == SlowReleaseAnswer::trueOnSlowRelease) word |= 1;
     return (word & ~0xfful) | (word & 1);
 }
 
@@ -202,6 +211,7 @@ unsigned long endDragOn(id scrollView, unsigned char decelerate) {
 }
 
 id panOf(id scrollView) { return scrollIn(scrollView).pan; }
+SlowReleaseAnswer slowReleaseAnswerRule() { return slowRelease; }
 Size contentSizeOf(id scrollView) { return scrollIn(scrollView).contentSize; }
 void writeContentOffset(id scrollView, Point offset) {
     if (!isScrollView(scrollView)) return;
@@ -347,6 +357,7 @@ Size contentSize(id scrollView) { return send<Size>(scrollView, "contentSize"); 
 void setContentSize(id scrollView, Size size) { send<void>(scrollView, "setContentSize:", size); }
 
 void setEndDragAnswer(id scrollView, unsigned long answer) { scrollIn(scrollView).endDragAnswer = answer; }
+void useSlowReleaseAnswer(SlowReleaseAnswer answer) { detail::slowRelease = answer; }
 
 void setScrollViewDelegate(id scrollView, id delegate) {
     send<void>(scrollView, "setDelegate:", delegate);

@@ -69,5 +69,7 @@ void beginDragOn(id scrollView, Point velocity);
 void fingerMoves(id scrollView, Point velocity);
 unsigned long endDragOn(id scrollView, unsigned char decelerate);
 id panOf(id scrollView);
+// The rule useSlowReleaseAnswer chose.
+SlowReleaseAnswer slowReleaseAnswerRule();
 
 }  // namespace hk::detail

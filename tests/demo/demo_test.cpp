@@ -630,7 +630,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--screens"}, 2, "tovalin-demo: --screens needs a DIR", true},
                       OptionCase{{"--scene"}, 2, "tovalin-demo: --scene needs a NAME", true},
                       OptionCase{{"--scene", "feeds"}, 2, "tovalin-demo: unknown scene feeds", true},
-                      OptionCase{{"--plain", "--fast"}, 2, "tovalin-demo: unknown option --fast", true}));
+                      OptionCase{{"--plain", "--fast"}, 2, "tovalin-demo: unknown option --fast", true},
+                      OptionCase{{"--phone"}, 2, "tovalin-demo: --phone needs a FILE", true},
+                      OptionCase{{"--virtual", "--phone", "/nonexistent/TovalinProbe.jsonl"}, 2,
+                                 "tovalin-demo: --phone: /nonexistent/TovalinProbe.jsonl: cannot be opened",
+                                 false}));
 
 TEST(DemoPicture, AFailedWriteIsAFailure) {
     Outcome run = runDemo({"--virtual", "--svg", "/nonexistent-folder/session.svg"});
@@ -639,6 +643,34 @@ TEST(DemoPicture, AFailedWriteIsAFailure) {
         << run.output;
     EXPECT_EQ(run.output.find("pictured"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("report: svg"), std::string::npos) << run.output;
+}
+
+// A phone whose record shows the keyboard's window key after the minutes
+// dialog and a slow release answered true: the session plays as that phone
+// would, the confirmation refused, and says which answers it plays.
+TEST(DemoPhone, PlaysTheSessionAsTheRecordsPhoneAnswered) {
+    const fs::path folder = freshFolder("tovalin-demo-phone");
+    const fs::path record = folder / "TovalinProbe.jsonl";
+    std::ofstream(record)
+        << R"({"v":1,"event":"dragEnd","t":1,"view":1,"vx":0,"vy":-120,"decelerate":0,"answer":1,"answerWide":false,"answerBit":1})"
+        << "\n"
+        << R"({"v":1,"event":"alert","t":2,"alert":"confirmation","keyClass":"UITextEffectsWindow","keyLevel":1,"shown":false})"
+        << "\n{\"cut";
+    Outcome phone = runDemo({"--virtual", "--plain", "--phone", record.string(), "--svg", (folder / "p.svg").string()});
+    Outcome own = runDemo({"--virtual", "--plain", "--svg", (folder / "o.svg").string()});
+    fs::remove_all(folder);
+    ASSERT_EQ(phone.status, 0) << phone.output;
+    EXPECT_NE(phone.output.find("line 3 cut off in the middle, skipped"), std::string::npos) << phone.output;
+    EXPECT_NE(phone.output.find("as the phone of " + record.string() + " answered:\n"
+                                "  slowReleaseAnswer = trueOnSlowRelease\n"
+                                "  keyboardWindow = keyAfterAlertAsInAlrtIssue17\n"),
+              std::string::npos)
+        << phone.output;
+    auto confirmed = [](const std::string& output) {
+        return output.find("alert 定时已更新") != std::string::npos;
+    };
+    EXPECT_TRUE(confirmed(own.output)) << "hostkit's own answers show the confirmation";
+    EXPECT_FALSE(confirmed(phone.output)) << "the phone's refuse it";
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{{"device", "-h"}, 0, "usage: ./tovalin device"},
                       AnswerCase{{"demo", "--plain", "--help"}, 0, "usage: ./tovalin demo "},
                       AnswerCase{{"help", "setup"}, 0, "usage: ./tovalin setup"},
+                      AnswerCase{{"probe-report", "--help"}, 0, "usage: ./tovalin probe-report FILE"},
                       AnswerCase{{"--version"}, 0, "tovalin " + version() + "\n"}));
 
 // An error is one line, which names it and where help is.
@@ -149,7 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{{"device", "--url", "http://host/", "--sign"}, 2,
                                  "tovalin: device: --sign needs a KEYID (see "},
                       AnswerCase{{"device", "--url"}, 2, "tovalin: device: --url needs an ADDRESS (see "},
-                      AnswerCase{{"device", "--fast"}, 2, "tovalin: device: unknown option --fast (see "}));
+                      AnswerCase{{"device", "--fast"}, 2, "tovalin: device: unknown option --fast (see "},
+                      AnswerCase{{"demo", "--phone"}, 2, "tovalin: demo: --phone needs a FILE (see "},
+                      AnswerCase{{"probe-report"}, 2, "tovalin: probe-report: needs at least one FILE, a "},
+                      AnswerCase{{"probe-report", "r.jsonl", "--answers"}, 2,
+                                 "tovalin: probe-report: --answers needs a PATH (see "},
+                      AnswerCase{{"probe-report", "--fast", "r.jsonl"}, 2,
+                                 "tovalin: probe-report: unknown option --fast (see "}));
 
 TEST(EntryScript, AnErrorIsOneLine) {
     Checkout checkout;
@@ -164,7 +171,7 @@ TEST(EntryScript, AnErrorIsOneLine) {
 TEST(EntryScript, EveryCommandHasItsOwnHelp) {
     Checkout checkout;
     std::string usage = checkout.run({"--help"}).output;
-    std::regex command("^  ([a-z]+)  ");
+    std::regex command("^  ([a-z-]+)  ");
     std::vector<std::string> commands;
     for (const std::string& line : linesOf(usage)) {
         std::smatch match;
@@ -202,7 +209,8 @@ TEST(EntryScript, TheDemosHelpIsTheDemosOwn) {
 TEST(EntryScript, LetsTheDemosOwnOptionsAndCtestsArgumentsThrough) {
     const std::vector<std::vector<std::string>> accepted{
         {"demo", "--virtual", "--plain", "--svg", "picture.svg"}, {"demo", "--interactive"}, {"test", "-R", "device"},
-        {"bench", "--record"}, {"setup", "demo"}};
+        {"bench", "--record"}, {"setup", "demo"}, {"demo", "--phone", "record.jsonl"},
+        {"probe-report", "record.jsonl", "--answers", "answers.txt"}};
     for (const std::vector<std::string>& arguments : accepted) {
         Checkout checkout;
         harness::ChildResult run = checkout.run(arguments);

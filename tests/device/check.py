@@ -2,7 +2,7 @@
 """Checks of what ios/build makes.
 
 usage: check.py load-commands|footprint|exports|stubs|packages|reproducible|repository|release|
-                sources|depiction|page|landing|shipped <out-dir> <libTovalin.so>
+                sources|depiction|page|landing|shipped|probe <out-dir> <libTovalin.so>
 """
 import glob
 import hashlib
@@ -309,12 +309,12 @@ def relations(depends):
     return parsed
 
 
-def field_problems(fields, architecture, firmware, payload):
+def field_problems(fields, architecture, firmware, payload, package=PACKAGE, name="Tovalin"):
     """What is wrong with a package's control fields; `payload` lists the
     (path, size) of every entry the package installs, size None for a folder."""
     problems = []
     version = open(os.path.join(ROOT, "VERSION")).readline().strip()
-    for field, value in {"Package": PACKAGE, "Name": "Tovalin", "Version": version,
+    for field, value in {"Package": package, "Name": name, "Version": version,
                          "Architecture": architecture, "Section": "Tweaks"}.items():
         if fields.get(field) != value:
             problems.append(f"{field}: {fields.get(field)!r}, expected {value!r}")
@@ -381,6 +381,92 @@ def check_packages(out, _):
         licence = open(os.path.join(ROOT, "LICENSE"), "rb").read()
         check(data.extractfile(jailbreak_root + COPYRIGHT).read() == licence,
               f"{architecture}: {COPYRIGHT} is not the licence")
+
+
+# ---- the probe: TovalinProbe.dylib and com.tovalin.probe ----
+
+PROBE_PACKAGE = "com.tovalin.probe"
+PROBE_DYLIBS = {"TovalinProbe.dylib": RUN_PATHS, "rootful/TovalinProbe.dylib": RUN_PATHS + ["/Library/Frameworks"]}
+PROBE_LIBRARIES = LIBRARIES + ["/System/Library/Frameworks/Foundation.framework/Foundation"]
+PROBE_PACKAGES = [(architecture, firmware, root, "TovalinProbe.dylib" if dylib == "Tovalin.dylib"
+                   else "rootful/TovalinProbe.dylib") for architecture, firmware, root, dylib in PACKAGES]
+
+
+def probe_debs(version):
+    return {f"{PROBE_PACKAGE}_{version}_{architecture}.deb" for architecture, *_ in PROBE_PACKAGES}
+
+
+def check_probe(out, _):
+    """The probe beside Tovalin: its dylibs (install name, libraries, run
+    paths, signature, no exports), the stubs it links against, and its three
+    packages, each carrying the tested dylib and its own filter, and each in
+    the repository."""
+    for name, run_paths in PROBE_DYLIBS.items():
+        path = os.path.join(out, name)
+        check(os.path.exists(path), f"no {name}")
+        if not os.path.exists(path):
+            continue
+        commands = load_commands(path)
+        ids = [fields.get("name") for kind, fields, _ in commands if kind == "LC_ID_DYLIB"]
+        check(ids == ["@rpath/TovalinProbe.dylib"], f"{name}: LC_ID_DYLIB {ids}")
+        loaded = [fields["name"] for kind, fields, _ in commands if kind in LOAD_COMMANDS]
+        check(sorted(loaded) == sorted(PROBE_LIBRARIES), f"{name}: loads {loaded}")
+        paths = [fields.get("path") for kind, fields, _ in commands if kind == "LC_RPATH"]
+        check(paths == run_paths, f"{name}: run paths {paths}")
+        problem = signature_problem(path)
+        check(problem is None, f"{name}: {problem}")
+        exported = symbols("llvm-nm-14", "-gU", path)
+        check(not exported, f"{name}: exports [{few(exported)}]")
+
+    objects = sorted(glob.glob(os.path.join(out, "probe-obj", "*.o")))
+    check(objects, "no objects in probe-obj/")
+    undefined, defined = set(), set()
+    for obj in objects:
+        undefined |= symbols("llvm-nm-14", "-u", "-j", obj)
+        defined |= symbols("llvm-nm-14", "-g", "--defined-only", "-j", obj)
+    imports = undefined - defined
+    stubs = sorted(glob.glob(os.path.join(ROOT, "ios", "probe", "*.tbd"))) + \
+        [os.path.join(ROOT, "ios", "CydiaSubstrate.tbd")]
+    listed = set()
+    for stub in stubs:
+        names = symbols("llvm-nm-14", "-j", stub)
+        check(not names & listed, f"{stub} repeats [{few(names & listed)}]")
+        listed |= names
+        extra = names - imports - LINKER_IMPORTS
+        check(not extra, f"{os.path.relpath(stub, ROOT)} lists [{few(extra)}], which no object of the probe imports")
+    check(not imports - listed, f"no stub of the probe provides [{few(imports - listed)}]")
+
+    version = open(os.path.join(ROOT, "VERSION")).readline().strip()
+    found = {os.path.basename(p) for p in glob.glob(os.path.join(out, "probe", "*.deb"))}
+    check(found == probe_debs(version), f"probe/ holds {sorted(found)}, expected {sorted(probe_debs(version))}")
+    for architecture, firmware, jailbreak_root, dylib in PROBE_PACKAGES:
+        deb = os.path.join(out, "probe", f"{PROBE_PACKAGE}_{version}_{architecture}.deb")
+        if not os.path.exists(deb):
+            continue
+        directory = jailbreak_root + DYNAMIC_LIBRARIES
+        copyright = jailbreak_root + f"usr/share/doc/{PROBE_PACKAGE}/copyright"
+        files = {directory + "TovalinProbe.dylib": "-rwxr-xr-x", directory + "TovalinProbe.plist": "-rw-r--r--",
+                 copyright: "-rw-r--r--"}
+        entries = set(files.items())
+        for path in files:
+            parts = path.split("/")[:-1]
+            entries |= {("/".join(parts[:n]) + "/", "drwxr-xr-x") for n in range(1, len(parts) + 1)}
+        listing = [line.split(None, 5) for line in run("dpkg-deb", "-c", deb).decode().splitlines()]
+        check({(path, mode) for mode, _, _, _, _, path in listing} == entries,
+              f"probe {architecture}: contents {[(path, mode) for mode, _, _, _, _, path in listing]}")
+        fields = control_fields(run("dpkg-deb", "-f", deb).decode())
+        for problem in field_problems(fields, architecture, firmware, installed_entries(deb),
+                                      PROBE_PACKAGE, "Tovalin Probe"):
+            check(False, f"probe {architecture}: {problem}")
+        data = tarfile.open(fileobj=io.BytesIO(run("dpkg-deb", "--fsys-tarfile", deb)))
+        check(data.extractfile(directory + "TovalinProbe.plist").read() == FILTER,
+              f"probe {architecture}: its filter is not Tovalin's")
+        check(data.extractfile(directory + "TovalinProbe.dylib").read() ==
+              open(os.path.join(out, dylib), "rb").read(),
+              f"probe {architecture}: the package's dylib is not the tested {dylib}")
+        in_repo = os.path.join(out, "repo", os.path.basename(deb))
+        check(os.path.exists(in_repo) and same_bytes(in_repo, deb),
+              f"probe {architecture}: not in the repository as built")
 
 
 def check_shipped(out, _):
@@ -584,7 +670,7 @@ def check_built_repository(out):
     version = open(os.path.join(ROOT, "VERSION")).readline().strip()
     debs = {f"{PACKAGE}_{version}_{architecture}.deb" for architecture, *_ in PACKAGES}
     found = repository_files(repo) if os.path.isdir(repo) else set()
-    expected = debs | INDEXES | PAGE_FILES
+    expected = debs | INDEXES | PAGE_FILES | probe_debs(version)
     signatures = found & SIGNATURE_FILES
     if signatures:
         expected |= SIGNATURE_FILES
@@ -838,8 +924,12 @@ def check_depiction(out, _):
         repo, bare_repo = os.path.join(addressed, "repo"), os.path.join(bare, "repo")
 
         stanzas = open(os.path.join(repo, "Packages")).read().split("\n\n")
-        index = [control_fields(stanza) for stanza in stanzas if stanza.strip()]
-        check(len(index) == len(PACKAGES), f"Packages has {len(index)} packages")
+        every = [control_fields(stanza) for stanza in stanzas if stanza.strip()]
+        index = [f for f in every if f.get("Package") == PACKAGE]
+        check(len(index) == len(PACKAGES), f"Packages has {len(index)} packages of {PACKAGE}")
+        probes = [f for f in every if f.get("Package") == PROBE_PACKAGE]
+        check(len(probes) == len(PROBE_PACKAGES) and len(every) == len(index) + len(probes),
+              f"Packages has {len(probes)} packages of {PROBE_PACKAGE}, {len(every)} in all")
         for architecture, *_ in PACKAGES:
             deb = f"{PACKAGE}_{version}_{architecture}.deb"
             fields = control_fields(run("dpkg-deb", "-f", os.path.join(repo, deb)).decode())
@@ -1012,9 +1102,13 @@ def check_landing(out, _):
                 repo = os.path.dirname(page)
                 for fields in (control_fields(stanza) for stanza in
                                open(os.path.join(repo, "Packages")).read().split("\n\n") if stanza.strip()):
+                    # Every package is named; each one the repository holds a page for links it.
                     page_path = f"depictions/{fields['Package']}/index.html"
-                    check(page_path in hrefs and os.path.isfile(os.path.join(repo, page_path)),
-                          f"the landing page, {where}, does not link {fields['Package']}'s page: {sorted(hrefs)}")
+                    check(fields["Name"] in seen["text"],
+                          f"the landing page, {where}, does not name {fields['Package']} ({fields['Name']})")
+                    if fields["Package"] == PACKAGE or os.path.isfile(os.path.join(repo, page_path)):
+                        check(page_path in hrefs and os.path.isfile(os.path.join(repo, page_path)),
+                              f"the landing page, {where}, does not link {fields['Package']}'s page: {sorted(hrefs)}")
 
 
 def check_release(out, _):
@@ -1163,7 +1257,7 @@ CHECKS = {"load-commands": check_load_commands, "footprint": check_footprint,
           "exports": check_exports, "stubs": check_stubs, "packages": check_packages,
           "reproducible": check_reproducible, "repository": check_repository, "release": check_release,
           "sources": check_sources, "depiction": check_depiction, "page": check_page,
-          "landing": check_landing, "shipped": check_shipped}
+          "landing": check_landing, "shipped": check_shipped, "probe": check_probe}
 # What a check needs beyond the device build's tools.
 NEEDS = {"repository": ("gpg", "gpgv"), "sources": ("gpg", "apt-get")}
 

@@ -102,4 +102,38 @@ TEST(DragMethods, AreChosenBeforeTheClassesAreRegisteredOnly) {
     EXPECT_EQ(typesOf("_scrollViewWillBeginDragging"), "v@:");
 }
 
+// The option slowReleaseAnswer: a release without momentum answers true by
+// its lowest bit, the bits above as the word has them; with momentum the
+// answer stays the word's.
+struct SlowReleaseCase {
+    const char* name;
+    hk::SlowReleaseAnswer rule;
+    unsigned char decelerate;
+    unsigned long set;
+    unsigned long left;
+};
+
+class SlowRelease : public testing::TestWithParam<SlowReleaseCase> {};
+
+TEST_P(SlowRelease, AnswersAsTheOptionSays) {
+    const SlowReleaseCase& c = GetParam();
+    hk::useSlowReleaseAnswer(c.rule);
+    OnScreen screen;
+    hk::Ref list = screen.show(hk::newScrollView({{0, 0}, {390, 844}}, {390, 5000}));
+    hk::setEndDragAnswer(list, c.set);
+    hk::beginDrag(list, {0, -300});
+    EXPECT_EQ(hk::endDrag(list, c.decelerate), c.left);
+    hk::runWhileDecelerating();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SlowRelease,
+    testing::Values(
+        SlowReleaseCase{"FalseLikeDecelerate", hk::SlowReleaseAnswer::falseLikeDecelerate, 0, 0, 0},
+        SlowReleaseCase{"TrueOnSlowRelease", hk::SlowReleaseAnswer::trueOnSlowRelease, 0, 0, 1},
+        SlowReleaseCase{"TrueKeepsTheBitsAbove", hk::SlowReleaseAnswer::trueOnSlowRelease, 0, 0x600, 0x601},
+        SlowReleaseCase{"TrueByTheArgumentsLowestBit", hk::SlowReleaseAnswer::trueOnSlowRelease, 0x80, 0, 1},
+        SlowReleaseCase{"AFlickKeepsTheWords", hk::SlowReleaseAnswer::trueOnSlowRelease, 1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

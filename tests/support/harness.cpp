@@ -47,9 +47,24 @@ std::vector<std::string> childEnvironment(
 
 const char* appExecutablePath() { return TOVALIN_APP_PATH; }
 
-std::string libraryPath() {
+namespace {
+
+std::string chosenFiles() {
     const char* chosen = std::getenv("TOVALIN_LIBRARY");
     return chosen && *chosen ? chosen : TOVALIN_LIBRARY_PATH;
+}
+
+}  // namespace
+
+std::string libraryPath() {
+    const std::string files = chosenFiles();
+    return files.substr(0, files.find(':'));
+}
+
+std::string probePath() {
+    const std::string files = chosenFiles();
+    const auto colon = files.find(':');
+    return colon == std::string::npos ? "" : files.substr(colon + 1);
 }
 
 namespace {

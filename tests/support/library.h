@@ -8,11 +8,16 @@
 namespace harness {
 
 // The file under test: TOVALIN_LIBRARY from the environment, else the one
-// the test program was built for.
+// the test program was built for. TOVALIN_LIBRARY may name a second file
+// after a colon: the probe (TovalinProbe), loaded after the library as a
+// phone's injection framework loads it.
 std::string libraryPath();
+// The probe that follows the library, or "" when TOVALIN_LIBRARY names none.
+std::string probePath();
 
-// Loads the library into this process (once); aborts, saying why, if it
-// cannot. Its initializer runs now, as at an app's launch on a phone.
+// Loads the library into this process (once), then the probe when one
+// follows it; aborts, saying why, if it cannot. Their initializers run now,
+// as at an app's launch on a phone.
 void loadLibrary();
 
 // Goes through loading the library without keeping it: none of its code

@@ -9,15 +9,20 @@
 namespace harness {
 namespace {
 
+void* opened(const std::string& path) {
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        std::fprintf(stderr, "harness: cannot load %s: %s\n", path.c_str(), dlerror());
+        std::abort();
+    }
+    return h;
+}
+
 void* libraryHandle() {
     static void* handle = [] {
-        std::string path = libraryPath();
-        void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            std::fprintf(stderr, "harness: cannot load %s: %s\n", path.c_str(), dlerror());
-            std::abort();
-        }
-        return h;
+        void* library = opened(libraryPath());
+        if (const std::string probe = probePath(); !probe.empty()) opened(probe);
+        return library;
     }();
     return handle;
 }

@@ -21,6 +21,10 @@ macho::Library& library() {
             auto l = macho::loadForThisHost(libraryPath());
             mapped = l.get();
             l->runInitializers();
+            if (const std::string probe = probePath(); !probe.empty()) {
+                static std::unique_ptr<macho::Library> following = macho::loadForThisHost(probe);
+                following->runInitializers();
+            }
             return l;
         } catch (const macho::LoadError& error) {
             std::fprintf(stderr, "harness: cannot load %s\n", error.what());

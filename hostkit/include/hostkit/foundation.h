@@ -143,6 +143,13 @@ void setDefaultsBool(const std::string& key, bool value);
 // from the file, as in a new process of the same app.
 void forgetDefaults();
 
+// ---- the app's folders ----------------------------------------------------
+
+// NSTemporaryDirectory(): $HOME/tmp/, made when it is first asked for. The C
+// function itself is exported by every program on hostkit, for the libraries
+// it loads.
+std::string temporaryDirectory();
+
 }  // namespace hk
 
 
@@ -152,4 +159,5 @@ extern "C" {
 extern id NSDefaultRunLoopMode;   // "kCFRunLoopDefaultMode"
 extern id UITrackingRunLoopMode;  // "UITrackingRunLoopMode"
 extern id NSRunLoopCommonModes;   // "kCFRunLoopCommonModes": the default and tracking modes
+id NSTemporaryDirectory();         // autoreleased
 }

@@ -360,6 +360,13 @@ void longPress(id window, unsigned long touches = 2, int changes = 3);
 // bits above it stay as the word has them, as a callee returning a BOOL may
 // leave them.
 void setEndDragAnswer(id scrollView, unsigned long answer);
+// What that answer's lowest bit is on a release without momentum (decelerate's
+// lowest bit 0), which no public source tells; the option "slowReleaseAnswer":
+enum class SlowReleaseAnswer {
+    falseLikeDecelerate,  // the default: the bit the word has, 0 unless set
+    trueOnSlowRelease,    // 1, whatever the word's: as a phone's record may show
+};
+void useSlowReleaseAnswer(SlowReleaseAnswer answer);
 
 // The private drag methods UIScrollView has and UIKit sends it:
 // _scrollViewWillBeginDragging and

@@ -1,0 +1,68 @@
+// What the probe asks of the platform beyond the toolkit's messages, declared
+// here as the library's own runtime declarations are (platform/runtime.h):
+// the C library's files, the loader's dladdr, the kernel's hardware model,
+// Foundation's temporary folder and two runtime functions. Each has the same
+// C signature on the phone and on Linux.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/runtime.h"
+
+// Where a program on this machine may lack them (a host other than hostkit),
+// the two the C library lacks are weak: absent, they are none, and the probe
+// stays silent. On the phone dyld binds them like any other import.
+#if defined(__APPLE__)
+#define PROBE_MAYBE_ABSENT
+#else
+#define PROBE_MAYBE_ABSENT __attribute__((weak))
+#endif
+
+extern "C" {
+
+// The C library's streams: only ever handled through these pointers.
+struct ProbeFile;
+ProbeFile* fopen(const char* path, const char* mode);
+size_t fread(void* buffer, size_t size, size_t count, ProbeFile* file);
+size_t fwrite(const void* buffer, size_t size, size_t count, ProbeFile* file);
+int fflush(ProbeFile* file);
+int fseek(ProbeFile* file, long offset, int whence);
+long ftell(ProbeFile* file);
+int fclose(ProbeFile* file);
+int rename(const char* from, const char* to);
+
+// The image that holds an address: the first four fields of dladdr's Dl_info,
+// laid out alike by Apple's dyld and by glibc.
+struct ProbeImageInfo {
+    const char* fileName;
+    void* base;
+    const char* symbolName;
+    void* symbolAddress;
+};
+int dladdr(const void* address, ProbeImageInfo* info);
+
+int sysctlbyname(const char* name, void* old, size_t* oldLength, void* replacement,
+                 size_t replacementLength) PROBE_MAYBE_ABSENT;
+id NSTemporaryDirectory() PROBE_MAYBE_ABSENT;
+
+const char* object_getClassName(id object);
+struct objc_method;
+objc_method* class_getInstanceMethod(Class cls, SEL selector);
+Class class_getSuperclass(Class cls);
+
+}  // extern "C"
+
+namespace probe {
+
+inline constexpr int seekSet = 0;
+inline constexpr int seekEnd = 2;
+
+// Whether a function that may be absent (PROBE_MAYBE_ABSENT) was bound.
+template <typename F>
+bool isBound(F* function) {
+    const void* volatile address = reinterpret_cast<const void*>(function);
+    return address != nullptr;
+}
+
+}  // namespace probe
