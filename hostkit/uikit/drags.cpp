@@ -67,15 +67,38 @@ id scrollViewTakingDrag(id view, Point velocity) {
 // - (BOOL)tracksImmediatelyWhileDecelerating: a finger on gliding content
 // begins the scroll view's pan at once, before it has moved. A stop "quickly
 // with the finger's touch, like an emergency brake" (Stack Overflow question
-// 993280) holds for every scroll view under the finger.
+// 993280) holds for every scroll view under the finger; the one whose drag
+// begins is still decelerating until the finger lifts (deceleration.cpp).
 id catchUnder(id view) {
     id caught = nullptr;
     for (id v = view; v; v = viewIn(v).superview) {
-        if (!isScrollView(v) || !isDecelerating(v)) continue;
-        stopDecelerating(v);
-        if (!caught) caught = v;
+        if (!isScrollView(v) || !isGliding(v)) continue;
+        if (caught) {
+            stopDecelerating(v);
+        } else {
+            catchGlide(v);
+            caught = v;
+        }
     }
     return caught;
+}
+
+namespace {
+CatchVelocity catchRule = CatchVelocity::zeroAtTouchDown;
+}  // namespace
+
+CatchVelocity catchVelocityRule() { return catchRule; }
+
+// What the pan reports as a catch's drag begins. Apple's velocityInView:
+// documentation gives "the velocity of the pan gesture", from the finger's
+// movement; the pan begins at touch-down (tracksImmediatelyWhileDecelerating,
+// above), before the finger has moved, and no source says what it reports
+// then: nothing yet (the default), or what it reported last, at the end of
+// the drag that set the content gliding, as a recognizer that keeps its last
+// measure until a new one would.
+Point velocityAtCatch(id scrollView) {
+    if (catchRule == CatchVelocity::lastDragsVelocity) return scrollIn(scrollView).fingerVelocity;
+    return Point{0, 0};
 }
 
 void forgetDrags(id view) {
@@ -88,12 +111,14 @@ namespace hk {
 
 using namespace detail;
 
+void useCatchVelocity(CatchVelocity rule) { catchRule = rule; }
+
 // A finger comes down on `view` and moves at `velocity`. On gliding content it
-// is caught at once: the drag begins before the finger has moved, with a
-// velocity of 0 (published iOS delegate log, flowkey/UIKit-cross-platform
-// pull request 307: touching a gliding scroll view to stop it, then lifting,
-// ends its drag with willDecelerate false). A view in no window takes no
-// touch.
+// is caught at once: the drag begins before the finger has moved, its pan
+// reporting what velocityAtCatch says (published iOS delegate log,
+// flowkey/UIKit-cross-platform pull request 307: touching a gliding scroll
+// view to stop it, then lifting, ends its drag with willDecelerate false). A
+// view in no window takes no touch.
 id beginDrag(id view, Point velocity) {
     refuseTouchWhileSuspended();
     id dragged = nullptr;
@@ -107,7 +132,7 @@ id beginDrag(id view, Point velocity) {
             } else {
                 drags.push_back(Drag{view, dragged});
             }
-            beginDragOn(dragged, caught ? Point{0, 0} : velocity);
+            beginDragOn(dragged, caught ? velocityAtCatch(dragged) : velocity);
             if (caught) fingerMoves(dragged, velocity);
         }
     }

@@ -44,7 +44,17 @@ struct TableState : ScrollViewState {
     long count = 0;
     unsigned long reloads = 0;
     ShownRows shown{0, -1};
-    TableState() { tables.push_back(this); }
+    // A table view bounces vertically however few its rows: published
+    // observation (CSDN, junjun150013652, "关于UIScrollView的alwaysBounceVertical
+    // 属性", 2015, and its many reposts): "UITableView默认情况下alwaysBounceVertical是YES",
+    // UIScrollView's and UICollectionView's NO; the same seen where a short
+    // collection view takes no pull to refresh and a table does
+    // (developer.aliyun.com article 1516931; m1entus/INSPullToRefresh issue
+    // 36, eggswift/pull-to-refresh issue 24).
+    TableState() {
+        tables.push_back(this);
+        alwaysBounceVertical = true;
+    }
     ~TableState() override { std::erase(tables, this); }
 };
 

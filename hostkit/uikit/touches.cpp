@@ -45,7 +45,7 @@ struct Catch {
 std::optional<Catch> caughtBy(id hit) {
     id caught = catchUnder(hit);
     if (!caught) return std::nullopt;
-    beginDragOn(caught, Point{0, 0});
+    beginDragOn(caught, velocityAtCatch(caught));
     return Catch{caught, {panOf(caught)}};
 }
 

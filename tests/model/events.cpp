@@ -114,6 +114,7 @@ Shape shape(Random& r) {
         const double width = r.chance(25) ? 1170 : 390;
         s.views.push_back(ViewShape{
             r.chance(15) ? -1 : r.below(windows), f, {width, height(r, f.height)}, offset(r)});
+        s.views.back().table = r.chance(25);
     }
     return s;
 }
@@ -276,6 +277,8 @@ Sequence sequenceOf(std::uint64_t seed) {
     // A quarter of the phones leave the keyboard's window key after an alert
     // (drawn from the seed alone, so that the other draws stay as they were).
     s.shape.keyboardWindowKey = seed % 4 == 3;
+    // A third keep the pan's last velocity for a catch, drawn the same way.
+    s.shape.catchKeepsLastVelocity = seed % 3 == 1;
     s.events.reserve(45);  // at most 5 + 40
     Model m(s.shape, false, 0);
     const Reached before = reached;  // what is reached counts when played, not here
@@ -303,6 +306,7 @@ Sequence sequenceOf(std::uint64_t seed) {
         s.events.push_back(event(r, m));
         // The same phone after a relaunch.
         s.events.back().shape.keyboardWindowKey = s.shape.keyboardWindowKey;
+        s.events.back().shape.catchKeepsLastVelocity = s.shape.catchKeepsLastVelocity;
         apply(m, normalized(s.events.back(), m));
     }
     reached = before;
@@ -319,13 +323,14 @@ std::string describe(const Shape& s) {
     for (std::size_t v = 0; v < s.views.size(); ++v) {
         const ViewShape& view = s.views[v];
         std::snprintf(line, sizeof line,
-                      " view %zu in %d frame %.17g×%.17g content %.17g×%.17g offset (%.17g, %.17g);",
-                      v, view.window, view.frame.width, view.frame.height, view.content.width,
-                      view.content.height,
-                      view.offset.x, view.offset.y);
+                      " %s %zu in %d frame %.17g×%.17g content %.17g×%.17g offset (%.17g, %.17g);",
+                      view.table ? "table" : "view", v, view.window, view.frame.width,
+                      view.frame.height, view.content.width, view.content.height, view.offset.x,
+                      view.offset.y);
         out += line;
     }
     if (s.keyboardWindowKey) out += " the keyboard's window stays key after an alert;";
+    if (s.catchKeepsLastVelocity) out += " a catch's pan reports the last drag's velocity;";
     return out;
 }
 

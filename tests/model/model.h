@@ -25,6 +25,9 @@ struct ViewShape {
     Size frame;  // at origin 0, 0
     Size content;
     Point offset;
+    // A table view (with no rows: its content is set as any scroll view's),
+    // which takes vertical drags however short its content is.
+    bool table = false;
 };
 struct Shape {
     std::vector<bool> navigation;  // one per window
@@ -33,6 +36,10 @@ struct Shape {
     // The phone leaves the keyboard's window key once the alert whose field
     // has the keyboard is dismissed, as one published report saw it.
     bool keyboardWindowKey = false;
+    // As a finger catches a glide, the pan reports the velocity it reported
+    // at the end of the drag before (otherwise none, the finger not having
+    // moved yet).
+    bool catchKeepsLastVelocity = false;
 };
 
 struct Action {
@@ -80,6 +87,10 @@ struct ScrollView {
     Point fingerVelocity{};
     // The word the toolkit's own end of a drag leaves for it, as last set.
     std::uint64_t endDragAnswer = 0;
+    bool table = false;
+    // A finger caught its glide and is still down: it decelerates until the
+    // finger lifts.
+    bool caught = false;
 };
 
 // One axis of a scroll view's motion after a flick: from where, how fast (the
@@ -131,6 +142,7 @@ struct Reached {
          presentsOnTheKeyboard = 0;
     long decelerations = 0, decelerationsAtAnEdge = 0, decelerationsCaught = 0, lateTicks = 0;
     long visitsAway = 0, visitsAsleep = 0, visitsWhileScrolling = 0, glidesAcrossAVisit = 0;
+    long dragsOnShortTables = 0, catchesWithAVelocity = 0;
 };
 extern Reached reached;
 
@@ -163,6 +175,7 @@ public:
     // The run loop is in the tracking mode while a finger is down on a scroll
     // view or one decelerates; the library's timers fire only outside it.
     bool tracking() const;
+    // Gliding, or caught by a finger still down.
     bool decelerating(int view) const;
 
     std::vector<Window> windows;
@@ -201,6 +214,9 @@ private:
     // A finger comes down on gliding content: its drag begins at once, with
     // the finger not yet moving.
     void catchGlide(int view);
+    bool gliding(int view) const;
+    // What the library does as a drag begins whose pan reports `velocity`.
+    void dragBegan(int view, Point velocity);
     std::uint64_t liftFinger(int view, unsigned char decelerate);
     // The alert whose field has the keyboard, if any: the dialog that
     // appeared last, while it is still presented.
@@ -210,7 +226,8 @@ private:
     // What a finger at the centre of the view's part inside its window
     // touches: the view in front there, if it is a scroll view.
     std::optional<int> scrollViewTapped(int view) const;
-    bool keyboardWindowKeyAfterAlert_;  // the shape's rule
+    bool keyboardWindowKeyAfterAlert_;  // the shape's rules
+    bool catchKeepsLastVelocity_;
     std::uint64_t scheduled_ = 0;
     std::uint64_t layers_ = 0;
     bool runLoopSettled_ = false;  // while a pick's handler runs

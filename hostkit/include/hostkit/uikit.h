@@ -159,10 +159,17 @@ std::size_t gestureRecognizerCount(id view);
 // ---- a scroll view's delegate, and zooming ---------------------------------
 
 // setDelegate: (not retained, as in the toolkit: weak). hostkit sends a
-// delegate viewForZoomingInScrollView:,
+// delegate viewForZoomingInScrollView:, scrollViewWillBeginDragging: (after
+// _scrollViewWillBeginDragging), scrollViewDidScroll: (at each write that
+// moves the offset, a glide's and an animation's steps included),
 // scrollViewWillEndDragging:withVelocity:targetContentOffset: (its target
-// is where a flick's glide ends) and scrollViewDidEndDragging:willDecelerate:,
-// each when it implements it.
+// is where a flick's glide ends), scrollViewDidEndDragging:willDecelerate:
+// (willDecelerate: a glide follows; a flick's glide begins after it, so
+// isDecelerating is false then, except for a finger that caught a glide)
+// and scrollViewDidEndDecelerating: (a glide came to rest, or the finger
+// that caught one lifted without momentum), each when it implements it.
+// setContentOffset:animated: without animation ends a glide (untold); the
+// plain setContentOffset: does not.
 void setScrollViewDelegate(id scrollView, id delegate);
 // zoomScale and setZoomScale:, the scale of the view the delegate names for
 // zooming, pinned between the minimum and maximum (1 and 1 unless set): the
@@ -247,11 +254,20 @@ RecognizerInfo describeRecognizer(id recognizer);
 // velocity, and _scrollViewWillBeginDragging is sent through the runtime. The
 // content does not follow the finger. A finger on content that still glides
 // catches it: every scroll view under it that decelerates stops where it is,
-// and the innermost of them begins its drag at once, its pan reporting a
-// velocity of 0 at the begin and `velocity` from then on. Answers the scroll
-// view whose drag began; none when no scroll view takes it (nothing is sent
-// then) or `view` is in no window.
+// and the innermost of them begins its drag at once, its pan reporting the
+// velocity useCatchVelocity says at the begin and `velocity` from then on;
+// that one still answers isDecelerating until the finger lifts. Answers the
+// scroll view whose drag began; none when no scroll view takes it (nothing is
+// sent then) or `view` is in no window.
 id beginDrag(id view, Point velocity);
+// What the pan of a caught scroll view reports as the catch's drag begins,
+// before the finger has moved: no source says. Chosen as the screen is (it
+// counts from then on):
+enum class CatchVelocity {
+    zeroAtTouchDown,    // the default: the finger has not moved yet
+    lastDragsVelocity,  // what it reported at the end of the drag before
+};
+void useCatchVelocity(CatchVelocity rule);
 // The finger on `view` lifts: sends _scrollViewWillEndDraggingWithDeceleration:
 // to the scroll view its drag began on, with `decelerate` (a byte, passed as
 // given), and answers what the method returned, at full register width (0,
