@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostkit/uikit.h"
+#include "uikit/drags.h"
 #include "uikit/keyboard.h"
 
 namespace hk {
@@ -37,6 +38,15 @@ const std::vector<Row>& rows() {
                          "neverKey: no source shows the app's window losing key to the keyboard's on "
                          "iOS 14 and later; ALRT issue 17 (iPadOS 13.4.1) saw it after such an alert"},
             detail::keyboardWindowRule, useKeyboardWindow),
+        row(OpenQuestion{"catchVelocity",
+                         "what a scroll view's pan reports as a finger catches its glide, before "
+                         "the finger has moved",
+                         {"zeroAtTouchDown", "lastDragsVelocity"},
+                         "zeroAtTouchDown: the pan begins at touch-down on gliding content "
+                         "(UIScrollView.h, tracksImmediatelyWhileDecelerating) and measures the "
+                         "finger's movement (Apple, velocityInView:), of which there is none yet; "
+                         "no source says it is not the velocity it last reported"},
+            detail::catchVelocityRule, useCatchVelocity),
     };
     return all;
 }

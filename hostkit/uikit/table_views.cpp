@@ -26,10 +26,12 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/index_paths.h"
 #include "foundation/run_loop.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "uikit/scroll_views.h"
+#include "uikit/table_selection.h"
 #include "uikit/views.h"
 
 namespace hk::detail {
@@ -44,6 +46,7 @@ struct TableState : ScrollViewState {
     long count = 0;
     unsigned long reloads = 0;
     ShownRows shown{0, -1};
+    TableSelection selection;
     // A table view bounces vertically however few its rows: published
     // observation (CSDN, junjun150013652, "关于UIScrollView的alwaysBounceVertical
     // 属性", 2015, and its many reposts): "UITableView默认情况下alwaysBounceVertical是YES",
@@ -109,10 +112,25 @@ void reloadDataMethod(id self, SEL) {
     message<void>(self, sel<"setContentSize:">(), size);
 }
 
+// Apple's indexPathForRowAtPoint: documentation: the point is "in the local
+// coordinate system of the table view (the table view's bounds)", and the
+// answer nil "if the point is out of the bounds of any row".
+id indexPathForRowAtPoint(id self, SEL, Point point) {
+    const TableState& table = tableIn(self);
+    const double row = std::floor(point.y / table.rowHeight);
+    const bool across = point.x >= 0 && point.x < viewIn(self).frame.size.width;
+    if (!(table.rowHeight > 0) || !across || !(row >= 0 && row < static_cast<double>(table.count))) {
+        return nullptr;
+    }
+    return hk::autorelease(newIndexPath(static_cast<long>(row), 0));
+}
+
 double rowHeight(id self, SEL) { return tableIn(self).rowHeight; }
 void setRowHeight(id self, SEL, double height) { tableIn(self).rowHeight = height; }
 
 }  // namespace
+
+TableSelection& selectionOf(id tableView) { return tableIn(tableView).selection; }
 
 void registerTableViews() {
     defineClass("UITableView", "UIScrollView", makeState<TableState>,
@@ -120,6 +138,8 @@ void registerTableViews() {
                     {"reloadData", method<reloadDataMethod>(), "v@:"},
                     {"rowHeight", method<rowHeight>(), "d@:"},
                     {"setRowHeight:", method<setRowHeight>(), "v@:d"},
+                    {"indexPathForRowAtPoint:", method<indexPathForRowAtPoint>(),
+                     "@@:{CGPoint=dd}"},
                 });
     observeTurnEnds(layOutTables);
 }

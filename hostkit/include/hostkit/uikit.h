@@ -207,6 +207,19 @@ struct ShownRows {
     long first, last;
 };
 ShownRows shownRows(id tableView);
+// Rows under a finger: a tap that ends on a row, with no recognizer that
+// cancels touches taking it, selects it (the table's delegate hears
+// tableView:willSelectRowAtIndexPath:, whose nil selects nothing, and
+// tableView:didSelectRowAtIndexPath:), the row highlighted from the touch's
+// beginning to its end (tableView:shouldHighlightRowAtIndexPath:,
+// tableView:didHighlightRowAtIndexPath:, tableView:didUnhighlightRowAtIndexPath:);
+// a cancelled touch selects nothing. One row is selected at a time
+// (tableView:didDeselectRowAtIndexPath: for the one before); the app's
+// deselectRowAtIndexPath:animated: tells nothing. Index paths are NSIndexPath's
+// row and section, the section always 0. The row indexPathForSelectedRow
+// names, and the one highlighted now; none for none.
+std::optional<long> selectedRow(id tableView);
+std::optional<long> highlightedRow(id tableView);
 
 // ---- tab bar controllers -------------------------------------------------------
 
@@ -268,10 +281,31 @@ enum class CatchVelocity {
     lastDragsVelocity,  // what it reported at the end of the drag before
 };
 void useCatchVelocity(CatchVelocity rule);
+// How long a scroll view with delaysContentTouches (the default) holds a
+// touch-down back from its content (and from itself): about 0.15 s, WWDC 2014
+// session 235.
+inline constexpr double contentTouchDelay = 0.15;
+// beginDrag with a finger that first rests on `view` for `heldSeconds` (the
+// run loop runs meanwhile, as runFor does) and then moves at `velocity`. The
+// view is touched at its tapPoint (touchesBegan:withEvent:) once the delay of
+// the scroll views around it has passed (at once where none delays, none of
+// it for a finger that moves sooner, nothing when the innermost scroll view's
+// touchesShouldBegin:withEvent:inContentView: answers false). As the finger
+// moves, a scroll view that takes the drag cancels the touch it has
+// (touchesCancelled:withEvent:) and begins its drag, when its
+// canCancelContentTouches and touchesShouldCancelInContentView: (false for a
+// UIControl) allow it; otherwise it does not scroll and the view keeps the
+// touch (touchesMoved:withEvent:, and touchesEnded:withEvent: at endDrag,
+// where the finger has moved to at `velocity` since: a control sends its
+// touchUpInside only when that is inside its bounds, else touchUpOutside,
+// 1 << 7). No tap recognizer sees a finger that moves. Answers the scroll view
+// whose drag began, none when none did.
+id holdThenDrag(id view, double heldSeconds, Point velocity);
 // The finger on `view` lifts: sends _scrollViewWillEndDraggingWithDeceleration:
 // to the scroll view its drag began on, with `decelerate` (a byte, passed as
 // given), and answers what the method returned, at full register width (0,
-// and nothing sent, when no drag of that finger is under way). With momentum
+// and nothing sent, when no drag of that finger is under way; the view that
+// kept a held finger's touch is told it ended). With momentum
 // (`decelerate`'s lowest bit), the scroll view then decelerates
 // (isDecelerating) along each axis it scrolls where the finger moved at a
 // speed that is a number other than 0, the run loop still in the tracking
