@@ -130,6 +130,9 @@ Ref newScrollView(Rect frame, Size contentSize);
 Ref newViewController();
 Ref newNavigationController(id rootController);
 void pushViewController(id navigation, id controller);  // becomes visibleViewController
+// The top controller leaves (answered, autoreleased; none when only the root
+// is left) and the one below it shows again as it was left.
+id popViewController(id navigation);
 // The controller's view; a UIScrollView given here fills the controller.
 // Shown by a navigation controller, a scroll view has the status bar and the
 // navigation bar above it and the home indicator below it, added to its
