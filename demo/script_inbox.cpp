@@ -37,7 +37,7 @@ void playInboxScript(Session& s) {
         s.wait(2.5);
         s.tapOn(message, "tap the message");
         s.say(std::string("Tap it: ") + (s.app().library.scrolling() ? "it scrolls on" : "it stops") +
-              "; the message has nothing to open.");
+              ", opening nothing.");
         s.wait(1.5);
     }
     inbox.back();
@@ -53,8 +53,8 @@ void playInboxScript(Session& s) {
     s.press(Direction::Up);
     s.wait(0.5);
     s.lift();
-    s.say(std::string("A short drag, lifted still: ") + (s.app().library.scrolling() ? "it goes on" : "it stops") +
-          ", and " + opened(inbox) + ".");
+    s.say(std::string("Short drag, lift: ") + (s.app().library.scrolling() ? "it goes on" : "it stops") +
+          "; " + opened(inbox) + ".");
     s.wait(2.0);
 }
 
