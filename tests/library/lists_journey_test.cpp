@@ -215,6 +215,7 @@ class CatchHeard : public ListsJourney, public testing::WithParamInterface<Catch
 
 TEST_P(CatchHeard, InTheDelegatesOrder) {
     hk::useCatchVelocity(GetParam().velocity);
+    *lib->autoDisableMinutes = 1;  // as the minutes dialog sets them
     scene.emplace(hk::Size{390, 40000});
     id list = scene->list;
     hk::setScrollViewDelegate(list, appDelegate);
@@ -225,9 +226,12 @@ TEST_P(CatchHeard, InTheDelegatesOrder) {
     heard.clear();
     const double caught = y(list);
     hk::Ref before(hk::retain(*lib->timer));
+    hk::Ref countdown(hk::retain(*lib->autoDisableTimer));
 
     hk::beginDrag(list, {0, -10});
     EXPECT_EQ(*lib->timer != before.get(), GetParam().restarts);
+    EXPECT_EQ(*lib->autoDisableTimer != countdown.get(), GetParam().restarts)
+        << "a start arms the countdown again";
     hk::runFor(0.5);
     EXPECT_EQ(y(list), caught) << "held, the caught list stays";
     hk::endDrag(list, 0);
