@@ -336,7 +336,10 @@ void runWhileDecelerating();
 // first, unless delegates let more recognize together; the hit view receives
 // touchesBegan:withEvent:, then touchesEnded:withEvent:, or
 // touchesCancelled:withEvent: when a recognizer that recognized has
-// cancelsTouchesInView. The touches methods are logged (see events()).
+// cancelsTouchesInView (a scroll view around it that delays content touches
+// lets the touch-down through as the finger lifts; one whose
+// touchesShouldBegin:withEvent:inContentView: answers false keeps the touch
+// from its content). The touches methods are logged (see events()).
 // The views the touch passes through, from the hit view up to a recognizer's
 // own, are asked gestureRecognizerShouldBegin: before it recognizes: a
 // control (UIButton, UISwitch, UISegmentedControl) answers false for a
