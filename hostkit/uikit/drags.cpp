@@ -133,6 +133,12 @@ void useCatchVelocity(CatchVelocity rule) { catchRule = rule; }
 // soon enough is a drag, and once it has it, kept by a control, whose scroll
 // view then does not scroll. A finger that moves is no tap: the recognizers
 // of single taps see nothing of it. A view in no window takes no touch.
+// While the finger only rests, nothing scrolls, and the run loop keeps its
+// mode (timers of the default mode wait while a scroll view scrolls: Stack
+// Overflow question 605027, run_loop_modes.cpp); Apple's isTracking may be
+// true already then ("the user has touched the content view but might not
+// have yet have started dragging it"), which hostkit does not show before
+// the drag begins.
 id holdThenDrag(id view, double heldSeconds, Point velocity) {
     refuseTouchWhileSuspended();
     id window = view ? windowOfView(view) : nullptr;
@@ -189,8 +195,8 @@ id holdThenDrag(id view, double heldSeconds, Point velocity) {
         Ref keep(retainObject(dragged));
         remember(dragged, at);
         beginDragOn(dragged, velocity);
-    } else if (touched) {
-        remember(nullptr, at);
+    } else if (touched && !dragOf(view)) {
+        remember(nullptr, at);  // a drag of the finger already under way goes on
     }
     turn();
     return dragged;

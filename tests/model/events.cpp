@@ -195,6 +195,7 @@ Event event(Random& r, const Model& m) {
         {EventKind::Type, withFields.empty() ? 0 : 20},
         {EventKind::Relaunch, 1},
         {EventKind::Away, down.empty() ? 3 : 1},
+        {EventKind::HoldThenDrag, 5},
     };
     int total = 0;
     for (const Weighted& w : weights) total += w.weight;
@@ -254,6 +255,15 @@ Event event(Random& r, const Model& m) {
             break;
         }
         case EventKind::Relaunch: e.shape = shape(r); break;
+        case EventKind::HoldThenDrag: {
+            // In whole milliseconds: at once, within the content touch delay,
+            // just that long, or longer.
+            const int kind = r.below(4);
+            const std::int64_t ms = kind == 0 ? 0 : kind == 1 ? 50 + r.below(100) : kind == 2 ? 150 : 151 + r.below(1850);
+            e.nanoseconds = ms * 1'000'000;
+            e.velocity = velocity(r);
+            break;
+        }
         case EventKind::Away: {
             // Past a countdown or not, a glide or not: a few milliseconds to an hour.
             const int kind = r.below(4);
@@ -383,6 +393,11 @@ std::string describe(const Event& e) {
                           e.text.c_str(), e.depth, e.window);
             break;
         case EventKind::Relaunch: return "relaunch; " + describe(e.shape);
+        case EventKind::HoldThenDrag:
+            std::snprintf(line, sizeof line,
+                          "a finger rests on view %d for %lld ns, then moves at (%.17g, %.17g)",
+                          e.view, static_cast<long long>(e.nanoseconds), e.velocity.x, e.velocity.y);
+            break;
         case EventKind::Away:
             std::snprintf(line, sizeof line,
                           "leave the app for %lld ns, the phone then asleep for %lld ns, and "
@@ -421,6 +436,7 @@ std::optional<std::uint64_t> apply(Model& m, const Event& e) {
             if (std::optional<int> a = m.alertAt(e.window, e.depth)) m.type(*a, e.text);
             break;
         case EventKind::Away: m.leaveAndComeBack(e.nanoseconds, e.asleep); break;
+        case EventKind::HoldThenDrag: m.holdThenDrag(e.view, e.nanoseconds, e.velocity); break;
         case EventKind::Relaunch:
             if (m.disabled) ++reached.relaunchesDisabled;
             m = Model(e.shape, m.disabled, m.now);

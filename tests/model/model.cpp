@@ -324,6 +324,20 @@ void Model::beginDrag(int view, Point velocity) {
     dragBegan(view, atBegin);
 }
 
+void Model::holdThenDrag(int view, std::int64_t held, Point velocity) {
+    if (views[view].window < 0) return;  // no finger reaches a view in no window
+    if (gliding(view)) {
+        beginDrag(view, velocity);
+        if (held > 0) advance(held);
+        return;
+    }
+    if (held > 0) {
+        ++reached.fingersResting;
+        advance(held);
+    }
+    beginDrag(view, velocity);
+}
+
 void Model::dragBegan(int view, Point velocity) {
     ++views[view].beganDragging;
     if (disabled) {

@@ -142,7 +142,7 @@ struct Reached {
          presentsOnTheKeyboard = 0;
     long decelerations = 0, decelerationsAtAnEdge = 0, decelerationsCaught = 0, lateTicks = 0;
     long visitsAway = 0, visitsAsleep = 0, visitsWhileScrolling = 0, glidesAcrossAVisit = 0;
-    long dragsOnShortTables = 0, catchesWithAVelocity = 0;
+    long dragsOnShortTables = 0, catchesWithAVelocity = 0, fingersResting = 0;
 };
 extern Reached reached;
 
@@ -151,6 +151,10 @@ public:
     Model(const Shape& shape, bool disabled, std::int64_t now);
 
     void beginDrag(int view, Point velocity);
+    // A finger rests on the view for `held` nanoseconds, then moves: on a
+    // glide it catches it at once; otherwise time runs on as it rests (no
+    // scroll view scrolls meanwhile) and the drag begins as it moves.
+    void holdThenDrag(int view, std::int64_t held, Point velocity);
     // The answer the toolkit's caller gets back.
     std::uint64_t endDrag(int view, std::uint64_t previousAnswer, unsigned char decelerate);
     void tap(int view);

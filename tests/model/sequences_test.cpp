@@ -254,8 +254,8 @@ TEST_P(RandomSequences, AgreeWithTheModelAfterEveryEvent) {
     std::printf("reached: %ld times the keyboard's window left key, %ld presentations on it\n",
                 r.keyboardWindowsKey, r.presentsOnTheKeyboard);
     std::printf("reached: %ld drags on tables shorter than their frame, %ld catches whose pan "
-                "reported the last drag's velocity\n",
-                r.dragsOnShortTables, r.catchesWithAVelocity);
+                "reported the last drag's velocity, %ld fingers that rested before they moved\n",
+                r.dragsOnShortTables, r.catchesWithAVelocity, r.fingersResting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomSequences, testing::Range(0, shards));

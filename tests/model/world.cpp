@@ -234,6 +234,10 @@ std::string World::play(const Event& e, Model& m) {
             if (alert && m.alerts[*alert].hasField) hk::type(alerts_[*alert], 0, e.text);
             break;
         case EventKind::Relaunch: break;  // the caller builds the app again
+        case EventKind::HoldThenDrag:
+            hk::holdThenDrag(view, static_cast<double>(e.nanoseconds) / 1e9,
+                             {e.velocity.x, e.velocity.y});
+            break;
         case EventKind::Away: {
             // A finger cannot stay on an app that leaves: the event does nothing.
             bool fingerDown = false;
