@@ -196,7 +196,7 @@ id holdThenDrag(id view, double heldSeconds, Point velocity) {
         remember(dragged, at);
         beginDragOn(dragged, velocity);
     } else if (touched && !dragOf(view)) {
-        remember(nullptr, at);  // a drag of the finger already under way goes on
+        remember(nullptr, at);  // the content keeps the finger; one already dragging drags on
     }
     turn();
     return dragged;

@@ -117,11 +117,10 @@ void reloadDataMethod(id self, SEL) {
 // answer nil "if the point is out of the bounds of any row".
 id indexPathForRowAtPoint(id self, SEL, Point point) {
     const TableState& table = tableIn(self);
-    const double row = std::floor(point.y / table.rowHeight);
     const bool across = point.x >= 0 && point.x < viewIn(self).frame.size.width;
-    if (!(table.rowHeight > 0) || !across || !(row >= 0 && row < static_cast<double>(table.count))) {
-        return nullptr;
-    }
+    if (!(table.rowHeight > 0) || !across) return nullptr;
+    const double row = std::floor(point.y / table.rowHeight);
+    if (!(row >= 0 && row < static_cast<double>(table.count))) return nullptr;
     return hk::autorelease(newIndexPath(static_cast<long>(row), 0));
 }
 
