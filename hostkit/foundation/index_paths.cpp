@@ -1,9 +1,8 @@
-// NSIndexPath, with the row and section UIKit reads from it. Apple's
-// documentation: indexPathForRow:inSection: makes one ("An index-path object
-// ... for a row in a table view"); row and section are "An index number
-// identifying a row in a section of a table view" and "An index number
-// identifying a section in a table view or collection view". Only what a
-// table's delegate and its selection need: a path of two indexes.
+// NSIndexPath, with the row and section UIKit reads from it: Apple's
+// documentation of UIKit's additions to it has indexPathForRow:inSection:
+// make one from a row and its section of a table view, which row and section
+// read back. Only what a table's delegate and its selection need: a path of
+// two indexes.
 #include "foundation/index_paths.h"
 
 #include "hostkit/hostkit.h"
@@ -29,12 +28,6 @@ id indexPathForRow(id, SEL, long row, long section) {
 }
 long row(id self, SEL) { return pathIn(self).row; }
 long section(id self, SEL) { return pathIn(self).section; }
-// NSObject's isEqual: documentation: equal objects of a class compare equal by
-// content; two paths are equal when their indexes are.
-BOOL isEqual(id self, SEL, id other) {
-    if (!other || !isKind(other, indexPathClass())) return false;
-    return pathIn(self).row == pathIn(other).row && pathIn(self).section == pathIn(other).section;
-}
 
 }  // namespace
 
@@ -58,7 +51,6 @@ void registerIndexPaths() {
                 {
                     {"row", method<row>(), "q@:"},
                     {"section", method<section>(), "q@:"},
-                    {"isEqual:", method<isEqual>(), "C@:@"},
                 },
                 {{"indexPathForRow:inSection:", method<indexPathForRow>(), "@@:qq"}});
 }

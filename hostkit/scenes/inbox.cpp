@@ -7,9 +7,9 @@
 // delegate a row is selected", where an app responds to the selection): the
 // table's delegate hears the selection and pushes the item's controller on
 // the navigation controller. Coming back, UITableViewController clears the
-// selection (Apple's clearsSelectionOnViewWillAppear: "the table view's
-// selection is cleared when it receives a viewWillAppear(_:) message"); this
-// app does the same as it pops the message. How many messages, how tall a row
+// selection (Apple's clearsSelectionOnViewWillAppear: it "clears the table's
+// current selection when it receives a viewWillAppear(_:) message"); this app
+// does the same as it pops the message. How many messages, how tall a row
 // and a message are is the app's: the figures in the header are this scene's.
 #include <memory>
 #include <optional>

@@ -127,16 +127,13 @@ id indexPathForSelectedRow(id self, SEL) {
     return row < 0 ? nullptr : hk::autorelease(newIndexPath(row, 0));
 }
 
-// Apple's selectRowAtIndexPath:animated:scrollPosition: documentation:
-// "Calling this method doesn't cause the delegate to receive a
-// tableView(_:willSelectRowAt:) or tableView(_:didSelectRowAt:) message";
-// its deselectRowAtIndexPath:animated: says the same of the deselection's.
+// Apple's deselectRowAtIndexPath:animated: documentation: "Calling this method
+// doesn't cause the delegate to receive a tableView(_:willDeselectRowAt:) or
+// tableView(_:didDeselectRowAt:) message".
 void deselectRow(id self, SEL, id indexPath, BOOL) {
     TableSelection& selection = selectionOf(self);
     if (rowOf(indexPath) >= 0 && rowOf(indexPath) == selection.selected) selection.selected = -1;
 }
-
-void selectRow(id self, SEL, id indexPath, BOOL, long) { selectionOf(self).selected = rowOf(indexPath); }
 
 BOOL allowsSelection(id self, SEL) { return selectionOf(self).allowsSelection; }
 void setAllowsSelection(id self, SEL, BOOL on) { selectionOf(self).allowsSelection = on & 1; }
@@ -151,7 +148,6 @@ void registerTableSelection() {
                    {"touchesCancelled:withEvent:", method<touchesCancelled>(), "v@:@@"},
                    {"indexPathForSelectedRow", method<indexPathForSelectedRow>(), "@@:"},
                    {"deselectRowAtIndexPath:animated:", method<deselectRow>(), "v@:@C"},
-                   {"selectRowAtIndexPath:animated:scrollPosition:", method<selectRow>(), "v@:@Cq"},
                    {"allowsSelection", method<allowsSelection>(), "C@:"},
                    {"setAllowsSelection:", method<setAllowsSelection>(), "v@:C"},
                });
