@@ -381,7 +381,8 @@ own methods (`startTovalin`, `stopTovalin`) and their lookups.
 
 Every batch checks afterwards that it ran the path it claims, and the benchmark
 refuses to report when it did not: the ticks scroll a view whose content is far
-taller than the run, starting well inside it, on the phone's 3x screen, and
+taller than the run, starting well inside it, on the phone's 3x screen, with a
+delegate that hears every scroll as an app's lists have, and
 must leave the same valid tick timer and an offset moved by ticks × step, less
 than a pixel away (the direct calls, which add the step to the offset read
 back, must write once a tick and move at least that far); the starting drags must

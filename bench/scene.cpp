@@ -16,6 +16,20 @@ F methodOf(id object, SEL selector) {
     return direct::functionOf<F>(objc_msg_lookup(object, selector));
 }
 
+// An app's scroll view delegate that hears every scroll, as most lists have:
+// each tick's offset write tells it, on both sides alike.
+id newScrollingDelegate() {
+    static Class cls = [] {
+        Class c = objc_allocateClassPair(objc_getClass("NSObject"), "BenchScrollDelegate", 0);
+        void (*heardIt)(id, SEL, id) = [](id, SEL, id) {};
+        IMP heard = reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(heardIt));
+        class_addMethod(c, sel_registerName("scrollViewDidScroll:"), heard, "v@:@");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return hk::send<id>(hk::send<id>(reinterpret_cast<id>(cls), "alloc"), "init");
+}
+
 }  // namespace
 
 void makeScene() {
@@ -34,6 +48,9 @@ void makeScene() {
     hk::makeKey(scene.window);
     hk::setContentOffset(list, {0, startY});
     hk::setContentOffset(other, {0, startY});
+    static hk::Ref delegate(newScrollingDelegate());
+    hk::setScrollViewDelegate(list, delegate);
+    hk::setScrollViewDelegate(other, delegate);
     hk::turn();
 
     methods.autoScroll = sel_registerName("autoScroll");

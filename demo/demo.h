@@ -176,6 +176,9 @@ public:
     void flickOn(id view, Direction direction, const std::string& label);
     void swipeOn(id view, const std::string& label);
     void tapOn(id view, const std::string& label);
+    // A touch the script made itself (a bar's button, which hostkit draws
+    // no view for), marked with `label`.
+    void touched(const std::string& label);
     // The content the person reads in is zoomed to `scale`, as a pinch
     // leaves it (hostkit plays no pinch's fingers).
     void zoomTo(double scale, const std::string& label);
@@ -259,6 +262,7 @@ void playPickerScript(Session& session);  // script_picker.cpp
 void playTextScript(Session& session);  // script_text.cpp
 void playFeedScript(Session& session);    // script_feed.cpp
 void playTabsScript(Session& session);    // script_tabs.cpp
+void playInboxScript(Session& session);   // script_inbox.cpp
 struct SceneScript {
     const char* scene;
     void (*play)(Session& session);

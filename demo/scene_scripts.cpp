@@ -76,6 +76,7 @@ const std::vector<SceneScript>& sceneScripts() {
         {"picker", playPickerScript},
         {"text", playTextScript},
         {"feed", playFeedScript},
+        {"inbox", playInboxScript},
         {"tabs", playTabsScript},
     };
     return all;

@@ -89,6 +89,8 @@ void Session::tapOn(id view, const std::string& label) {
     after(MarkKind::Touch, label);
 }
 
+void Session::touched(const std::string& label) { after(MarkKind::Touch, label); }
+
 void Session::zoomTo(double scale, const std::string& label) {
     hk::setZoomScale(app_.list, scale);
     after(MarkKind::Touch, label);

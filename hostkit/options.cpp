@@ -12,6 +12,7 @@
 
 #include "hostkit/uikit.h"
 #include "uikit/background_time.h"
+#include "uikit/drags.h"
 #include "uikit/key_window.h"
 #include "uikit/keyboard.h"
 #include "uikit/keyboard_windows.h"
@@ -92,6 +93,15 @@ const std::vector<Row>& rows() {
                          "argument it is told; trueOnSlowRelease: the other value, for a phone whose "
                          "record shows it"},
             detail::slowReleaseAnswerRule, useSlowReleaseAnswer),
+        row(OpenQuestion{"catchVelocity",
+                         "what a scroll view's pan reports as a finger catches its glide, before "
+                         "the finger has moved",
+                         {"zeroAtTouchDown", "lastDragsVelocity"},
+                         "zeroAtTouchDown: the pan begins at touch-down on gliding content "
+                         "(UIScrollView.h, tracksImmediatelyWhileDecelerating) and measures the "
+                         "finger's movement (Apple, velocityInView:), of which there is none yet; "
+                         "no source says it is not the velocity it last reported"},
+            detail::catchVelocityRule, useCatchVelocity),
     };
     return all;
 }

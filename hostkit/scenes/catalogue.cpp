@@ -22,6 +22,8 @@ const std::vector<SceneEntry>& scenes() {
          []() -> std::unique_ptr<Scene> { return std::make_unique<TextScene>(); }},
         {"feed", "posts in pages of 25, the next loaded near the end",
          []() -> std::unique_ptr<Scene> { return std::make_unique<FeedScene>(); }},
+        {"inbox", "a mail inbox of 300 messages; a tap on one opens it",
+         []() -> std::unique_ptr<Scene> { return std::make_unique<InboxScene>(); }},
         {"tabs", "two tabs, each a list under a navigation bar",
          []() -> std::unique_ptr<Scene> { return std::make_unique<TabsScene>(); }},
     };

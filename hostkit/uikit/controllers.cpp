@@ -87,6 +87,27 @@ void pushViewController(id self, SEL, id controller, BOOL) {
     showTop(self, oldTop);
 }
 
+// Apple's popViewControllerAnimated: documentation: "Pops the top view
+// controller from the navigation stack and updates the display", answering
+// "The view controller that was popped from the stack"; the root stays. The
+// controller shown again keeps its view as it was, its scroll view's place
+// included: its insets were set as it was first shown.
+id popViewController(id self, SEL, BOOL) {
+    NavigationState& nav = navigationIn(self);
+    if (nav.stack.size() < 2) return nullptr;
+    id popped = nav.stack.back();
+    nav.stack.pop_back();
+    controllerIn(popped).parent = nullptr;
+    if (nav.view) {
+        if (controllerIn(popped).view) detach(controllerIn(popped).view);
+        id shown = viewOfController(nav.stack.back());
+        viewIn(shown).frame = Rect{{0, 0}, viewIn(nav.view).frame.size};
+        attach(nav.view, shown);
+    }
+    addToPool(popped);  // the stack's reference, handed back autoreleased
+    return popped;
+}
+
 id topViewController(id self, SEL) {
     const NavigationState& nav = navigationIn(self);
     return nav.stack.empty() ? nullptr : nav.stack.back();
@@ -162,6 +183,7 @@ void registerControllers() {
                     {"initWithRootViewController:", method<initWithRootViewController>(),
                      "@@:@"},
                     {"pushViewController:animated:", method<pushViewController>(), "v@:@C"},
+                    {"popViewControllerAnimated:", method<popViewController>(), "@@:C"},
                     {"topViewController", method<topViewController>(), "@@:"},
                     {"visibleViewController", method<visibleViewController>(), "@@:"},
                     {"viewControllers", method<viewControllers>(), "@@:"},
@@ -185,6 +207,10 @@ Ref newNavigationController(id rootController) {
 
 void pushViewController(id navigation, id controller) {
     send<void>(navigation, "pushViewController:animated:", controller, BOOL{1});
+}
+
+id popViewController(id navigation) {
+    return send<id>(navigation, "popViewControllerAnimated:", BOOL{1});
 }
 
 void setView(id controller, id view) { send<void>(controller, "setView:", view); }

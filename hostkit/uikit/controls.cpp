@@ -25,8 +25,9 @@ namespace hk::detail {
 namespace {
 
 // UIControl.Event (Apple's documentation): touchUpInside is 1 << 6,
-// valueChanged 1 << 12.
+// touchUpOutside 1 << 7, valueChanged 1 << 12.
 constexpr unsigned long touchUpInside = 1ul << 6;
+constexpr unsigned long touchUpOutside = 1ul << 7;
 constexpr unsigned long valueChanged = 1ul << 12;
 
 struct TargetAction {
@@ -77,13 +78,21 @@ Point locationOf(id touches, id self) {
     return message<Point>(list[0], sel<"locationInView:">(), self);
 }
 
-// The tap ends inside the control: what the control does with it, then its
-// events. A control follows one finger (UIView's multipleTouchEnabled is
-// false by default): a gesture of more fingers does nothing here.
+// The finger lifts: inside the control, what the control does with it, then
+// its events; outside (a finger held on it that has moved away), only
+// touchUpOutside (Apple's UIControl.Event: touchUpInside "where the finger is
+// inside the bounds of the control", touchUpOutside "where the finger is
+// outside the bounds of the control"). A control follows one finger (UIView's
+// multipleTouchEnabled is false by default): a gesture of more fingers does
+// nothing here.
 void touchesEnded(id self, SEL, id touches, id) {
     const long fingers = static_cast<long>(itemsOf(touches).size());
     record("touchesEnded:withEvent:", self, fingers);
     if (fingers != 1) return;
+    if (!(message<BOOL>(self, sel<"pointInside:withEvent:">(), locationOf(touches, self), id{nullptr}) & 1)) {
+        message<void>(self, sel<"sendActionsForControlEvents:">(), touchUpOutside);
+        return;
+    }
     ControlState& control = controlIn(self);
     unsigned long events = touchUpInside;
     if (isKind(self, "UISwitch")) {

@@ -27,14 +27,25 @@
 // it then rests exactly. No factor reaches a target behind the content or
 // where it already is (Open Radar 18746849 reports glides to adjusted targets
 // going oddly, without saying how): that axis rests where it is.
+//
+// A finger that comes down on the gliding content stops it where it is, and
+// the scroll view is still decelerating until the finger lifts: published iOS
+// delegate log (flowkey/UIKit-cross-platform pull request 307, "ground
+// truth" from iOS): after touching a gliding scroll view to stop it and
+// lifting, scrollViewDidEndDragging comes with "is Decelerating? true,
+// willDecelerate? false", and then, as React Native's ScrollResponder.js
+// counts a touch during momentum as one before the momentum's end,
+// scrollViewDidEndDecelerating: (scroll_views.cpp sends them).
 #include "uikit/deceleration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "hostkit/hostkit.h"
+#include "object_model.h"
 #include "uikit/display.h"
 #include "uikit/offsets.h"
 #include "foundation/run_loop.h"
@@ -49,35 +60,17 @@ namespace {
 using Nanoseconds = std::int64_t;
 constexpr double normalRate = 0.998;  // per millisecond
 
-// One axis of a motion: from where, how fast (the offset's speed, points a
-// second); done once it rests. Aimed at a target of its delegate's, it
-// decelerates at its own rate (the logarithm of the part of the speed left
-// after a millisecond).
-struct Glide {
-    double from;
-    double velocity;
-    bool done;
-    bool aimed = false;
-    double target = 0;
-    double logRate = 0;
-};
-
-struct Motion {
-    id view;
-    Glide x, y;
-    Nanoseconds start;
-};
-
-std::vector<Motion> motions;  // in the order they began
+std::vector<Glide> motions;  // in the order they began
+std::vector<id> caught;      // not retained: a view that goes ends its catch
 
 // An axis glides when the scroll view scrolls it and the finger moved along
 // it at a speed that is a number other than 0 (a finger never reports one
 // that is not): the content follows the finger, so a finger moving up (a
 // negative y) makes the offset grow.
-Glide glideAlong(id view, Axis axis, double from, double fingerVelocity) {
+GlideAxis glideAlong(id view, Axis axis, double from, double fingerVelocity) {
     const double velocity = -fingerVelocity;
     const bool glides = canScroll(view, axis) && velocity != 0 && std::isfinite(velocity);
-    return Glide{from, velocity, !glides};
+    return GlideAxis{from, velocity, !glides};
 }
 
 // Where the axis is, when the part of its speed left is `decay`
@@ -87,7 +80,7 @@ Glide glideAlong(id view, Axis axis, double from, double fingerVelocity) {
 // edge of content and back again"; neither it nor any published measurement
 // found gives the curve of that bounce, so hostkit rests the content at the
 // edge, where the bounce comes to rest too, and skips the overshoot.
-double stepAxis(Glide& g, double decay, double milliseconds, double now, Edges edges) {
+double stepAxis(GlideAxis& g, double decay, double milliseconds, double now, Edges edges) {
     if (g.done) return now;
     const double logRate = g.aimed ? g.logRate : std::log(normalRate);
     if (g.aimed) decay = std::exp(g.logRate * milliseconds);
@@ -106,7 +99,7 @@ double stepAxis(Glide& g, double decay, double milliseconds, double now, Edges e
 }
 
 // Puts the content where the motion has it at `now`; false once it has ended.
-bool step(Motion& m, Nanoseconds now) {
+bool step(Glide& m, Nanoseconds now) {
     const double milliseconds = static_cast<double>(now - m.start) / 1e6;
     const double decay = std::pow(normalRate, milliseconds);
     const Point offset = offsetOf(m.view);
@@ -118,14 +111,14 @@ bool step(Motion& m, Nanoseconds now) {
 
 // Where the axis would come to rest: the end of its curve, or the edge it
 // meets first; where it is when it does not glide.
-double restingPlace(const Glide& g, Edges edges) {
+double restingPlace(const GlideAxis& g, Edges edges) {
     if (g.done) return g.from;
     return pinnedBetween(g.from - g.velocity / (1000 * std::log(normalRate)), edges);
 }
 
 // The delegate moved the axis's target from `natural` to `target` (a target
 // left as it was, a number or not, is not moved).
-void aim(Glide& g, double natural, double target) {
+void aim(GlideAxis& g, double natural, double target) {
     if (g.done || target == natural || (std::isnan(target) && std::isnan(natural))) return;
     const double way = target - g.from;
     if (!(way * g.velocity > 0) || !std::isfinite(way)) {
@@ -139,24 +132,28 @@ void aim(Glide& g, double natural, double target) {
 
 }  // namespace
 
+// Each glide where the time has it; those that come to rest are told so once
+// every glide has stepped, each alive through what its delegate does.
 void stepDecelerations(Nanoseconds now) {
+    std::vector<Ref> rested;
     for (auto m = motions.begin(); m != motions.end();) {
         if (step(*m, now)) {
             ++m;
         } else {
+            rested.emplace_back(retainObject(m->view));
             releaseTrackingMode(m->view);
             m = motions.erase(m);
         }
     }
+    for (const Ref& view : rested) deceleratingEnded(view);
 }
 
 bool anyDecelerating() { return !motions.empty(); }
 
-void decelerate(id scrollView, Point fingerVelocity) {
-    stopDecelerating(scrollView);
+std::optional<Glide> planGlide(id scrollView, Point fingerVelocity) {
     const Point from = offsetOf(scrollView);
-    Motion m{scrollView, glideAlong(scrollView, Axis::horizontal, from.x, fingerVelocity.x),
-             glideAlong(scrollView, Axis::vertical, from.y, fingerVelocity.y), 0};
+    Glide m{scrollView, glideAlong(scrollView, Axis::horizontal, from.x, fingerVelocity.x),
+            glideAlong(scrollView, Axis::vertical, from.y, fingerVelocity.y), 0};
     const Point natural{restingPlace(m.x, horizontalEdges(scrollView)),
                         restingPlace(m.y, verticalEdges(scrollView))};
     const Point velocity{m.x.done ? 0 : m.x.velocity / 1000, m.y.done ? 0 : m.y.velocity / 1000};
@@ -164,14 +161,20 @@ void decelerate(id scrollView, Point fingerVelocity) {
         aim(m.x, natural.x, target->x);
         aim(m.y, natural.y, target->y);
     }
-    m.start = hk::nowNanoseconds();
-    if (m.x.done && m.y.done) return;
-    motions.push_back(m);
-    holdTrackingMode(scrollView);
+    if (m.x.done && m.y.done) return std::nullopt;
+    return m;
+}
+
+void startGlide(const Glide& glide) {
+    stopDecelerating(glide.view);
+    motions.push_back(glide);
+    motions.back().start = hk::nowNanoseconds();
+    holdTrackingMode(glide.view);
     needFrames();
 }
 
 void stopDecelerating(id scrollView) {
+    std::erase(caught, scrollView);
     for (auto m = motions.begin(); m != motions.end(); ++m) {
         if (m->view != scrollView) continue;
         motions.erase(m);
@@ -181,11 +184,27 @@ void stopDecelerating(id scrollView) {
     }
 }
 
-bool isDecelerating(id scrollView) {
-    for (const Motion& m : motions) {
+bool isGliding(id scrollView) {
+    for (const Glide& m : motions) {
         if (m.view == scrollView) return true;
     }
     return false;
+}
+
+void catchGlide(id scrollView) {
+    stopDecelerating(scrollView);
+    caught.push_back(scrollView);
+}
+
+bool releaseCatch(id scrollView) {
+    const auto found = std::find(caught.begin(), caught.end(), scrollView);
+    if (found == caught.end()) return false;
+    caught.erase(found);
+    return true;
+}
+
+bool isDecelerating(id scrollView) {
+    return isGliding(scrollView) || std::find(caught.begin(), caught.end(), scrollView) != caught.end();
 }
 
 }  // namespace hk::detail

@@ -18,6 +18,11 @@ id scrollViewTakingDrag(id view, Point velocity);
 // once; none when none glides.
 id catchUnder(id view);
 
+// What the pan of a scroll view whose glide a finger catches reports as the
+// catch's drag begins (see useCatchVelocity).
+Point velocityAtCatch(id scrollView);
+CatchVelocity catchVelocityRule();
+
 // The view goes: the drags it is part of end with it, unannounced.
 void forgetDrags(id view);
 

@@ -11,7 +11,22 @@
 // movement will continue, but decelerate, after a touch-up gesture during a
 // dragging operation". How they sit beside the private
 // _scrollViewWillEndDraggingWithDeceleration: (scroll_views.cpp) Apple does
-// not say; hostkit sends them once, after it.
+// not say; hostkit sends them once, after it, and scrollViewWillBeginDragging:
+// ("Tells the delegate when the scroll view is about to start scrolling the
+// content") once, after _scrollViewWillBeginDragging.
+//
+// scrollViewDidScroll: "Tells the delegate when the user scrolls the content
+// view within the scroll view"; it comes for the offsets an app writes too,
+// animated or not (published observation, jonathonstaff.com, "A Quick
+// Commentary on UIScrollView": setContentOffset:animated: "also invokes
+// scrollViewDidScroll:"; Apple's Scroll View Programming Guide: during an
+// animated scroll the delegate receives it "as the animation is in
+// progress"), and so for a glide's steps. A write that leaves the offset
+// where it was scrolls nothing: the delegate hears nothing of it.
+//
+// scrollViewDidEndDecelerating: "Tells the delegate that the scroll view has
+// ended decelerating the scrolling movement": when a glide comes to rest, and
+// when a finger that caught a glide lifts without momentum (drags.cpp).
 #include "uikit/scroll_view_delegate.h"
 
 #include "hostkit/hostkit.h"
@@ -35,6 +50,16 @@ id viewForZooming(id scrollView) {
     return delegate ? message<id>(delegate, ask, scrollView) : nullptr;
 }
 
+void draggingBegan(id scrollView) {
+    SEL tell = sel<"scrollViewWillBeginDragging:">();
+    if (id delegate = answering(scrollView, tell)) message<void>(delegate, tell, scrollView);
+}
+
+void scrolled(id scrollView) {
+    SEL tell = sel<"scrollViewDidScroll:">();
+    if (id delegate = answering(scrollView, tell)) message<void>(delegate, tell, scrollView);
+}
+
 std::optional<Point> targetAfterDragging(id scrollView, Point velocity, Point target) {
     SEL tell = sel<"scrollViewWillEndDragging:withVelocity:targetContentOffset:">();
     id delegate = answering(scrollView, tell);
@@ -47,6 +72,11 @@ void draggingEnded(id scrollView, bool decelerates) {
     SEL tell = sel<"scrollViewDidEndDragging:willDecelerate:">();
     id delegate = answering(scrollView, tell);
     if (delegate) message<void>(delegate, tell, scrollView, static_cast<BOOL>(decelerates));
+}
+
+void deceleratingEnded(id scrollView) {
+    SEL tell = sel<"scrollViewDidEndDecelerating:">();
+    if (id delegate = answering(scrollView, tell)) message<void>(delegate, tell, scrollView);
 }
 
 }  // namespace hk::detail

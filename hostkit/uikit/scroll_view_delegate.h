@@ -11,6 +11,11 @@ namespace hk::detail {
 
 // viewForZoomingInScrollView:, none without a delegate that answers it.
 id viewForZooming(id scrollView);
+// scrollViewWillBeginDragging:, once the drag has begun.
+void draggingBegan(id scrollView);
+// scrollViewDidScroll:, at each write that moves the offset. Allocates
+// nothing: it runs at every tick of the library's scroller.
+void scrolled(id scrollView);
 // scrollViewWillEndDragging:withVelocity:targetContentOffset:, as the finger
 // lifts: `velocity` is the content's, in points a millisecond, `target` where
 // the content would rest; answers the target as the delegate leaves it, none
@@ -18,5 +23,7 @@ id viewForZooming(id scrollView);
 std::optional<Point> targetAfterDragging(id scrollView, Point velocity, Point target);
 // scrollViewDidEndDragging:willDecelerate:, once the finger has lifted.
 void draggingEnded(id scrollView, bool decelerates);
+// scrollViewDidEndDecelerating:, once the content has come to rest.
+void deceleratingEnded(id scrollView);
 
 }  // namespace hk::detail

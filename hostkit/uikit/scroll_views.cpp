@@ -6,6 +6,7 @@
 #include "uikit/scroll_views.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "uikit/deceleration.h"
@@ -65,19 +66,33 @@ Class scrollViewClass() {
     return cached;
 }
 
-// The one place an offset is kept.
-void keepOffset(ScrollViewState& scroll, Point offset) { scroll.offset = onPixelGrid(offset); }
+// The one place an offset is kept; its delegate hears of each that moves it.
+void keepOffset(ScrollViewState& scroll, Point offset) {
+    const Point was = scroll.offset;
+    scroll.offset = onPixelGrid(offset);
+    if (scroll.delegate && !(was.x == scroll.offset.x && was.y == scroll.offset.y)) {
+        scrolled(scroll.self);
+    }
+}
 
 Point contentOffset(id self, SEL) { return scrollIn(self).offset; }
 void setContentOffset(id self, SEL, Point offset) { keepOffset(scrollIn(self), offset); }
 
 // With animation the offset moves over time (offset_animation.cpp); without,
-// it changes at once, and an animation under way ends.
+// it changes at once, and an animation or a glide under way ends: Open Radar
+// 16724593 (iOS 6.1 and 7.1.1): "setContentOffset:animated: on the other hand
+// actually stops any running animation, but ONLY when animated:NO is given",
+// a table's glide after a flick among them, while setContentOffset: "just
+// changes the offset without canceling any running animation/deceleration";
+// facebookarchive/pop pull request 100: setContentOffset:animated: "will
+// cancel/stop any UIScrollView animation", a deceleration included. Neither
+// says the delegate hears the glide end: it hears nothing of it.
 void setContentOffsetAnimated(id self, SEL, Point offset, BOOL animated) {
     ScrollViewState& scroll = scrollIn(self);
     countOffsetWrite(scroll.offsetWrites);
     if (animated & 1) return animateContentOffset(self, offset);
     stopContentOffsetAnimation(self);
+    if (isGliding(self)) stopDecelerating(self);
     keepOffset(scroll, offset);
 }
 
@@ -174,6 +189,7 @@ void beginDragOn(id scrollView, Point velocity) {
     setPanVelocity(scroll.pan, velocity);
     setRecognizerState(scroll.pan, stateBegan);
     if (hasWillBeginDragging()) send<void>(scrollView, "_scrollViewWillBeginDragging");
+    draggingBegan(scrollView);
 }
 
 void fingerMoves(id scrollView, Point velocity) {
@@ -185,10 +201,22 @@ void fingerMoves(id scrollView, Point velocity) {
 unsigned long endDragOn(id scrollView, unsigned char decelerate) {
     id pan = scrollIn(scrollView).pan;
     setRecognizerState(pan, stateEnded);
+    // Whatever the methods sent meanwhile do, the finger lifts and a catch ends.
     struct Lift {
         id view;
-        ~Lift() { scrollIn(view).liftFinger(); }  // whatever the method does
+        ~Lift() { scrollIn(view).liftFinger(); }
     };
+    struct CatchEnds {
+        id view;
+        bool ended = false;
+        bool end() {
+            ended = true;
+            return releaseCatch(view);
+        }
+        ~CatchEnds() {
+            if (!ended) releaseCatch(view);
+        }
+    } catchEnds{scrollView};
     unsigned long answer = 0;
     if (hasWillEndDragging()) {
         Lift lift{scrollView};
@@ -200,13 +228,25 @@ unsigned long endDragOn(id scrollView, unsigned char decelerate) {
     setRecognizerState(pan, statePossible);
     // With momentum (its lowest bit), the content goes on at the finger's speed;
     // without, it stays, whatever target the delegate names (see
-    // scroll_view_delegate.cpp).
+    // scroll_view_delegate.cpp). The glide begins once the delegate has heard
+    // that the drag ended: the published iOS log (flowkey/UIKit-cross-platform
+    // pull request 307) has "scrollViewDidEndDragging; is Decelerating? false,
+    // willDecelerate? true" after a flick, and "is Decelerating? true,
+    // willDecelerate? false" after a finger that caught a glide lifts
+    // (deceleration.cpp), whose glide then ends.
+    std::optional<Glide> glide;
     if (decelerate & 1) {
-        detail::decelerate(scrollView, scrollIn(scrollView).fingerVelocity);
+        glide = planGlide(scrollView, scrollIn(scrollView).fingerVelocity);
     } else {
         targetAfterDragging(scrollView, {0, 0}, offsetOf(scrollView));
     }
-    draggingEnded(scrollView, isDecelerating(scrollView));
+    draggingEnded(scrollView, glide.has_value());
+    const bool wasCaught = catchEnds.end();
+    if (glide) {
+        startGlide(*glide);
+    } else if (wasCaught) {
+        deceleratingEnded(scrollView);
+    }
     return answer;
 }
 

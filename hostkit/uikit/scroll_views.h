@@ -26,6 +26,10 @@ struct ScrollViewState : ViewState {
     bool bounces = true;
     bool alwaysBounceVertical = false;
     bool alwaysBounceHorizontal = false;
+    // Apple's UIScrollView documentation: delaysContentTouches and
+    // canCancelContentTouches are true by default (content_touches.cpp).
+    bool delaysContentTouches = true;
+    bool canCancelContentTouches = true;
     OffsetWrites offsetWrites;
     // Apple's UIScrollView documentation: isTracking, "the user has touched the
     // content view but might not have yet have started dragging it";

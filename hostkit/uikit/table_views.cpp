@@ -26,10 +26,12 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/index_paths.h"
 #include "foundation/run_loop.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "uikit/scroll_views.h"
+#include "uikit/table_selection.h"
 #include "uikit/views.h"
 
 namespace hk::detail {
@@ -44,7 +46,18 @@ struct TableState : ScrollViewState {
     long count = 0;
     unsigned long reloads = 0;
     ShownRows shown{0, -1};
-    TableState() { tables.push_back(this); }
+    TableSelection selection;
+    // A table view bounces vertically however few its rows: published
+    // observation (CSDN, junjun150013652, "关于UIScrollView的alwaysBounceVertical
+    // 属性", 2015, and its many reposts): "UITableView默认情况下alwaysBounceVertical是YES",
+    // UIScrollView's and UICollectionView's NO; the same seen where a short
+    // collection view takes no pull to refresh and a table does
+    // (developer.aliyun.com article 1516931; m1entus/INSPullToRefresh issue
+    // 36, eggswift/pull-to-refresh issue 24).
+    TableState() {
+        tables.push_back(this);
+        alwaysBounceVertical = true;
+    }
     ~TableState() override { std::erase(tables, this); }
 };
 
@@ -99,10 +112,24 @@ void reloadDataMethod(id self, SEL) {
     message<void>(self, sel<"setContentSize:">(), size);
 }
 
+// Apple's indexPathForRowAtPoint: documentation: the point is "in the local
+// coordinate system of the table view (the table view's bounds)", and the
+// answer nil "if the point is out of the bounds of any row".
+id indexPathForRowAtPoint(id self, SEL, Point point) {
+    const TableState& table = tableIn(self);
+    const bool across = point.x >= 0 && point.x < viewIn(self).frame.size.width;
+    if (!(table.rowHeight > 0) || !across) return nullptr;
+    const double row = std::floor(point.y / table.rowHeight);
+    if (!(row >= 0 && row < static_cast<double>(table.count))) return nullptr;
+    return hk::autorelease(newIndexPath(static_cast<long>(row), 0));
+}
+
 double rowHeight(id self, SEL) { return tableIn(self).rowHeight; }
 void setRowHeight(id self, SEL, double height) { tableIn(self).rowHeight = height; }
 
 }  // namespace
+
+TableSelection& selectionOf(id tableView) { return tableIn(tableView).selection; }
 
 void registerTableViews() {
     defineClass("UITableView", "UIScrollView", makeState<TableState>,
@@ -110,6 +137,8 @@ void registerTableViews() {
                     {"reloadData", method<reloadDataMethod>(), "v@:"},
                     {"rowHeight", method<rowHeight>(), "d@:"},
                     {"setRowHeight:", method<setRowHeight>(), "v@:d"},
+                    {"indexPathForRowAtPoint:", method<indexPathForRowAtPoint>(),
+                     "@@:{CGPoint=dd}"},
                 });
     observeTurnEnds(layOutTables);
 }

@@ -10,6 +10,7 @@
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "uikit/app_life_cycle.h"
+#include "uikit/content_touches.h"
 #include "uikit/drags.h"
 #include "uikit/gestures.h"
 #include "uikit/hit_testing.h"
@@ -46,7 +47,7 @@ struct Catch {
 std::optional<Catch> caughtBy(id hit) {
     id caught = catchUnder(hit);
     if (!caught) return std::nullopt;
-    beginDragOn(caught, Point{0, 0});
+    beginDragOn(caught, velocityAtCatch(caught));
     return Catch{caught, {panOf(caught)}};
 }
 
@@ -70,9 +71,11 @@ std::optional<Point> tapPoint(id view) {
     return tapPointIn(window, view);
 }
 
-// A tap: the touch reaches the hit view (touchesBegan:withEvent:), the
-// recognizers that see it recognize or fail as the finger lifts, and the view
-// is then told the touch ended, or, where a recognizer that recognized has
+// A tap: the touch reaches the hit view (touchesBegan:withEvent:; a scroll
+// view around it that delays content touches lets it through as the finger
+// lifts, content_touches.cpp, and its touchesShouldBegin:withEvent:inContentView:
+// may keep it from the view), the recognizers that see it recognize or fail
+// as the finger lifts, and the view is then told the touch ended, or, where a recognizer that recognized has
 // cancelsTouchesInView, that it was cancelled (Apple's cancelsTouchesInView
 // documentation: "previously delivered touches are canceled through a
 // touchesCancelled(_:with:) message sent to the view"; delaysTouchesEnded,
@@ -94,13 +97,14 @@ void tapAt(id window, Point point) {
             endDragOn(scrollView, 0);
         } else {
             Fingers finger(window, hit, point, 1);
-            finger.deliver(sel<"touchesBegan:withEvent:">(), phaseBegan);
+            const bool touched = contentMayBeTouched(finger);
+            if (touched) finger.deliver(sel<"touchesBegan:withEvent:">(), phaseBegan);
             const std::vector<id> recognized = recognizing(hit, seeing);
             markFailed(seeing, recognized);
             recognizeAll(recognized, stateEnded);
-            if (anyCancels(recognized)) {
+            if (touched && anyCancels(recognized)) {
                 finger.deliver(sel<"touchesCancelled:withEvent:">(), phaseCancelled);
-            } else {
+            } else if (touched) {
                 finger.deliver(sel<"touchesEnded:withEvent:">(), phaseEnded);
             }
         }

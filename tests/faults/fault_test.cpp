@@ -99,8 +99,27 @@ struct World {
         yBefore = hk::contentOffset(ticking).y;
     }
 
+    // A short table of a few rows, in front of the list where a finger
+    // reaches it: it takes vertical drags and selects the row a tap ends on.
+    void showTable() {
+        table = hk::newTableView({{0, 300}, {390, 200}}, 50, {[] { return 3L; }, {}});
+        hk::addSubview(scene.window, table);
+    }
+    // The side list glides after a flick, holding the tick back meanwhile; the
+    // flick, made while the app has auto-scrolling switched off, leaves the
+    // list ticking.
+    void flickTheSideList() {
+        hk::setContentOffset(side, {0, 300});
+        hk::setDefaultsBool("tovalin_disabled", true);
+        hk::drag(side, {0, -1200}, 1);
+        hk::setDefaultsBool("tovalin_disabled", false);
+        hk::runFor(0.1);
+        if (!hk::isDecelerating(side)) throw std::logic_error("the side list does not glide");
+    }
+
     tovalin::Scene scene;
     hk::Ref side;
+    hk::Ref table;
     hk::Ref pushed, navigation;
     hk::Ref own;  // a list with a stopTovalin of its own
     id second = nullptr;  // a second window, closed with the world
@@ -387,7 +406,7 @@ void expectCoherent() {
 // Every recognizer the library has put on a view carries all its settings:
 // none is added before it is set up.
 void expectWholeRecognizers(const World& w) {
-    for (id view : {w.scene.window, w.scene.list.get(), w.side.get(), w.second}) {
+    for (id view : {w.scene.window, w.scene.list.get(), w.side.get(), w.table.get(), w.second}) {
         if (!view) continue;
         for (id recognizer : hk::gestureRecognizers(view)) {
             const hk::RecognizerInfo r = hk::describeRecognizer(recognizer);
@@ -567,6 +586,38 @@ INSTANTIATE_TEST_SUITE_P(
                  [](World& w) { hk::endDrag(w.scene.list, 0); },
                  "_scrollViewWillEndDraggingWithDeceleration:",
                  steps({{{"the toolkit's own drag end runs",
+                          after("_scrollViewWillEndDraggingWithDeceleration:")}},
+                        stop})},
+        // The tap lands on a row of the table, which the table then selects.
+        PathCase{"tapOnARow",
+                 [](World& w) {
+                     w.showTable();
+                     scrollingForATick(w);
+                 },
+                 [](World& w) { hk::tapAt(w.scene.window, {195, 325}); }, nullptr, stop},
+        // A table shorter than its frame takes the drag all the same.
+        PathCase{"dragBeginsOnAShortTable",
+                 [](World& w) {
+                     w.showTable();
+                     w.ticking = w.table;
+                     *lib().autoDisableMinutes = 1;
+                     w.startScrolling(w.side);
+                 },
+                 [](World& w) { hk::beginDrag(w.table, {0, 900}); }, "_scrollViewWillBeginDragging",
+                 steps({dragBeginReads,
+                        {{"the direction is set", before("invalidate"), directionSet}},
+                        start})},
+        // A tap on the gliding side list catches it: its drag begins at
+        // touch-down with a pan that has not moved, and ends as the finger
+        // lifts, without momentum, which stops auto-scrolling.
+        PathCase{"catch",
+                 [](World& w) {
+                     scrollingForATick(w);
+                     w.flickTheSideList();
+                 },
+                 [](World& w) { hk::tap(w.side); }, "_scrollViewWillBeginDragging",
+                 steps({dragBeginReads,
+                        {{"the toolkit's own drag end runs",
                           after("_scrollViewWillEndDraggingWithDeceleration:")}},
                         stop})},
         PathCase{"windowChange", nothing, [](World& w) { hk::removeFromSuperview(w.side); },

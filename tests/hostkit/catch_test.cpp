@@ -137,6 +137,17 @@ TEST_F(Catch, ALongPressBecomesADragAndOpensNothing) {
     EXPECT_TRUE(acted.empty());
 }
 
+// Where the pan's velocity at a catch is left open: the other answer reports
+// what it reported at the end of the flick that set the list gliding.
+TEST_F(Catch, UnderTheOtherAnswerThePanReportsTheLastDragsVelocity) {
+    hk::useCatchVelocity(hk::CatchVelocity::lastDragsVelocity);
+    hk::beginDrag(list, {0, 1200});
+    ASSERT_EQ(velocitiesAtBegin.size(), 1u);
+    EXPECT_EQ(velocitiesAtBegin[0].y, -2500);
+    hk::endDrag(list, 0);
+    hk::useCatchVelocity(hk::CatchVelocity::zeroAtTouchDown);
+}
+
 // A flick on the gliding list: its drag began before the finger moved, and
 // the finger's speed at the lift sends it gliding again.
 TEST_F(Catch, AFlickOnTheGlideBeginsStillAndGlidesOnAtTheFingersSpeed) {

@@ -276,11 +276,12 @@ TEST_F(Deceleration, AFingerDownCatchesTheContent) {
     const double caught = y();
 
     hk::beginDrag(list, {0, -10});
-    EXPECT_FALSE(decelerating(list));
+    EXPECT_TRUE(decelerating(list)) << "until the finger lifts";
     hk::runFor(1);
     EXPECT_EQ(y(), caught);
     EXPECT_EQ(hk::currentMode(), trackingMode) << "the finger is still down";
     hk::endDrag(list, 0);
+    EXPECT_FALSE(decelerating(list));
     EXPECT_EQ(hk::currentMode(), defaultMode);
 }
 

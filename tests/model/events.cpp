@@ -114,6 +114,7 @@ Shape shape(Random& r) {
         const double width = r.chance(25) ? 1170 : 390;
         s.views.push_back(ViewShape{
             r.chance(15) ? -1 : r.below(windows), f, {width, height(r, f.height)}, offset(r)});
+        s.views.back().table = r.chance(25);
     }
     return s;
 }
@@ -195,6 +196,7 @@ Event event(Random& r, const Model& m) {
         {EventKind::Relaunch, 1},
         {EventKind::Away, down.empty() ? 3 : 1},
         {EventKind::Cover, down.empty() ? 2 : 1},
+        {EventKind::HoldThenDrag, 5},
     };
     int total = 0;
     for (const Weighted& w : weights) total += w.weight;
@@ -254,6 +256,15 @@ Event event(Random& r, const Model& m) {
             break;
         }
         case EventKind::Relaunch: e.shape = shape(r); break;
+        case EventKind::HoldThenDrag: {
+            // In whole milliseconds: at once, within the content touch delay,
+            // just that long, or longer.
+            const int kind = r.below(4);
+            const std::int64_t ms = kind == 0 ? 0 : kind == 1 ? 50 + r.below(100) : kind == 2 ? 150 : 151 + r.below(1850);
+            e.nanoseconds = ms * 1'000'000;
+            e.velocity = velocity(r);
+            break;
+        }
         case EventKind::Away: {
             // Past a countdown or not, a glide or not: a few milliseconds to an
             // hour; around the seconds the app runs on after leaving. An app
@@ -285,6 +296,7 @@ void samePhone(Shape& to, const Shape& from) {
     to.keyboardWindows = from.keyboardWindows;
     to.touchMakesKey = from.touchMakesKey;
     to.topmostKeyAfterAlert = from.topmostKeyAfterAlert;
+    to.catchKeepsLastVelocity = from.catchKeepsLastVelocity;
 }
 
 }  // namespace
@@ -305,6 +317,8 @@ Sequence sequenceOf(std::uint64_t seed) {
     s.shape.keyboardWindows = static_cast<int>((seed / 48) % 3);
     s.shape.touchMakesKey = (seed / 144) % 2 == 1;
     s.shape.topmostKeyAfterAlert = (seed / 288) % 2 == 1;
+    // A third keep the pan's last velocity for a catch.
+    s.shape.catchKeepsLastVelocity = (seed / 576) % 3 == 1;
     s.events.reserve(45);  // at most 5 + 40
     Model m(s.shape, false, 0);
     const Reached before = reached;  // what is reached counts when played, not here
@@ -348,10 +362,10 @@ std::string describe(const Shape& s) {
     for (std::size_t v = 0; v < s.views.size(); ++v) {
         const ViewShape& view = s.views[v];
         std::snprintf(line, sizeof line,
-                      " view %zu in %d frame %.17g×%.17g content %.17g×%.17g offset (%.17g, %.17g);",
-                      v, view.window, view.frame.width, view.frame.height, view.content.width,
-                      view.content.height,
-                      view.offset.x, view.offset.y);
+                      " %s %zu in %d frame %.17g×%.17g content %.17g×%.17g offset (%.17g, %.17g);",
+                      view.table ? "table" : "view", v, view.window, view.frame.width,
+                      view.frame.height, view.content.width, view.content.height, view.offset.x,
+                      view.offset.y);
         out += line;
     }
     if (s.keyboardWindowKey) out += " the keyboard's window stays key after an alert;";
@@ -364,6 +378,7 @@ std::string describe(const Shape& s) {
                   s.touchMakesKey ? " a touch makes its window key;" : "",
                   s.topmostKeyAfterAlert ? " the topmost window is key after an alert;" : "");
     out += line;
+    if (s.catchKeepsLastVelocity) out += " a catch's pan reports the last drag's velocity;";
     return out;
 }
 
@@ -420,6 +435,11 @@ std::string describe(const Event& e) {
             std::snprintf(line, sizeof line, "Control Center over the app for %lld ns",
                           static_cast<long long>(e.nanoseconds));
             break;
+        case EventKind::HoldThenDrag:
+            std::snprintf(line, sizeof line,
+                          "a finger rests on view %d for %lld ns, then moves at (%.17g, %.17g)",
+                          e.view, static_cast<long long>(e.nanoseconds), e.velocity.x, e.velocity.y);
+            break;
         case EventKind::Away:
             std::snprintf(line, sizeof line,
                           "leave the app for %lld ns, the phone then asleep for %lld ns, and "
@@ -459,6 +479,7 @@ std::optional<std::uint64_t> apply(Model& m, const Event& e) {
             break;
         case EventKind::Away: m.leaveAndComeBack(e.nanoseconds, e.asleep); break;
         case EventKind::Cover: m.cover(e.nanoseconds); break;
+        case EventKind::HoldThenDrag: m.holdThenDrag(e.view, e.nanoseconds, e.velocity); break;
         case EventKind::Relaunch:
             if (m.disabled) ++reached.relaunchesDisabled;
             m = Model(e.shape, m.disabled, m.now);

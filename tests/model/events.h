@@ -40,6 +40,7 @@ enum class EventKind {
     Relaunch,
     Away,
     Cover,
+    HoldThenDrag,
 };
 
 // One event; which fields count depends on the kind. Alerts are named by
@@ -57,7 +58,7 @@ struct Event {
     unsigned char decelerate = 0;
     unsigned long touches = 2;
     int changes = 0;
-    std::int64_t nanoseconds = 0;  // Away: of the phone awake; Cover: how long
+    std::int64_t nanoseconds = 0;  // Away: of the phone awake; Cover: how long; HoldThenDrag: of the rest
     std::int64_t asleep = 0;       // Away: of the phone asleep
     Size size{};
     bool key = false;

@@ -127,6 +127,7 @@ Model::Model(const Shape& shape, bool disabledFlag, std::int64_t start)
         const Point offset{onPixelGrid(v.offset.x), onPixelGrid(v.offset.y)};
         views.push_back(ScrollView{v.frame, v.content, offset, v.window, v.window >= 0 ? 1 : 0});
         views.back().layer = ++layers_;
+        views.back().table = v.table;
     }
 }
 
@@ -221,12 +222,14 @@ bool Model::tracking() const {
     return false;
 }
 
-bool Model::decelerating(int view) const {
+bool Model::gliding(int view) const {
     for (const Deceleration& d : decelerations) {
         if (d.view == view) return true;
     }
     return false;
 }
+
+bool Model::decelerating(int view) const { return views[view].caught || gliding(view); }
 
 // The finger lifted with momentum: the content goes on the way the finger
 // moved (the offset the opposite way), along each axis the view scrolls where
@@ -239,7 +242,9 @@ void Model::startDeceleration(int view) {
         return Glide{from, velocity, !(scrolls && velocity != 0 && std::isfinite(velocity))};
     };
     const Deceleration d{view, glide(v.content.width > v.frame.width, v.offset.x, v.fingerVelocity.x),
-                         glide(v.content.height > v.frame.height, v.offset.y, v.fingerVelocity.y), now};
+                         glide(v.content.height > v.frame.height || v.table, v.offset.y,
+                               v.fingerVelocity.y),
+                         now};
     if (d.x.done && d.y.done) return;
     if (decelerations.empty()) nextFrame = frameAfter(now);
     decelerations.push_back(d);
@@ -288,12 +293,13 @@ void Model::frame() {
 }
 
 // A scroll view scrolls an axis when its content is longer than its frame
-// that way (the model's views have no insets and no bounce settings); the
-// finger's drag goes to it when it scrolls the way the finger mostly moves,
-// or either way for a finger that moves as much one way as the other.
+// that way (the model's views have no insets and no bounce settings of their
+// own), a table view vertically whatever its content; the finger's drag goes
+// to it when it scrolls the way the finger mostly moves, or either way for a
+// finger that moves as much one way as the other.
 bool Model::takesDrag(int view, Point velocity) const {
     const ScrollView& v = views[view];
-    const bool vertical = v.content.height > v.frame.height;
+    const bool vertical = v.content.height > v.frame.height || v.table;
     const bool horizontal = v.content.width > v.frame.width;
     const double along = std::fabs(velocity.y), across = std::fabs(velocity.x);
     if (along > across) return vertical;
@@ -306,28 +312,51 @@ void Model::beginDrag(int view, Point velocity) {
     if (v.window < 0) return;  // no finger reaches a view in no window
     touchLandsIn(v.window);
     Point atBegin = velocity;
-    if (decelerating(view)) {
+    if (gliding(view)) {
         // A finger on gliding content catches it: the drag begins at once,
         // before the finger has moved.
         ++reached.decelerationsCaught;
         stopDecelerating(view);
-        atBegin = Point{0, 0};
+        v.caught = true;
+        if (phone.catchKeepsLastVelocity) ++reached.catchesWithAVelocity;
+        atBegin = phone.catchKeepsLastVelocity ? v.fingerVelocity : Point{0, 0};
     } else if (!takesDrag(view, velocity)) {
         ++reached.dragsTakenByNone;
         return;
+    } else if (v.table && !(v.content.height > v.frame.height)) {
+        ++reached.dragsOnShortTables;
     }
     v.fingerDown = true;
     v.fingerVelocity = velocity;
-    ++v.beganDragging;
+    dragBegan(view, atBegin);
+}
+
+void Model::holdThenDrag(int view, std::int64_t held, Point velocity) {
+    if (views[view].window < 0) return;  // no finger reaches a view in no window
+    touchLandsIn(views[view].window);    // as the finger comes down, before it rests
+    if (gliding(view)) {
+        beginDrag(view, velocity);
+        if (held > 0) advance(held);
+        return;
+    }
+    if (held > 0) {
+        ++reached.fingersResting;
+        advance(held);
+    }
+    beginDrag(view, velocity);
+}
+
+void Model::dragBegan(int view, Point velocity) {
+    ++views[view].beganDragging;
     if (disabled) {
         ++reached.dragsWhileDisabled;
         return;
     }
-    if (!(std::fabs(atBegin.y) > std::fabs(atBegin.x))) {  // NaN is not vertical
+    if (!(std::fabs(velocity.y) > std::fabs(velocity.x))) {  // NaN is not vertical
         ++reached.dragsNotVertical;
         return;
     }
-    verticalDown = atBegin.y <= 0;
+    verticalDown = velocity.y <= 0;
     ++reached.starts;
     start(view);
 }
@@ -343,6 +372,7 @@ std::uint64_t Model::liftFinger(int view, unsigned char decelerate) {
         stop();
     }
     v.fingerDown = false;
+    v.caught = false;
     if (decelerate & 1) startDeceleration(view);
     return answer;
 }
@@ -353,15 +383,15 @@ std::uint64_t Model::endDrag(int view, std::uint64_t previousAnswer, unsigned ch
     return liftFinger(view, decelerate);
 }
 
+// A tap or a long press on gliding content: its drag begins at once, as in
+// beginDrag, and the finger lifts.
 void Model::catchGlide(int view) {
     ++reached.decelerationsCaught;
     stopDecelerating(view);
-    ++views[view].beganDragging;
-    if (disabled) {
-        ++reached.dragsWhileDisabled;
-    } else {
-        ++reached.dragsNotVertical;
-    }
+    ScrollView& v = views[view];
+    v.caught = true;
+    if (phone.catchKeepsLastVelocity) ++reached.catchesWithAVelocity;
+    dragBegan(view, phone.catchKeepsLastVelocity ? v.fingerVelocity : Point{0, 0});
 }
 
 // Whether a finger at `finger` of the window lies inside the scroll view: in
@@ -421,7 +451,7 @@ void Model::tap(int view) {
         touchLandsIn(v.window);  // the finger lands where the view shows
     }
     const std::optional<int> tapped = scrollViewTapped(view);
-    if (tapped && decelerating(*tapped)) {
+    if (tapped && gliding(*tapped)) {
         catchGlide(*tapped);
         liftFinger(*tapped, 0);
         return;
@@ -604,7 +634,7 @@ void Model::longPress(int window, unsigned long touches, int changes) {
     touchLandsIn(window);
     const std::optional<int> under =
         scrollViewAt(window, Point{windowSize.width / 2, windowSize.height / 2});
-    if (under && decelerating(*under)) {
+    if (under && gliding(*under)) {
         catchGlide(*under);
         liftFinger(*under, 0);
         return;

@@ -25,6 +25,9 @@ struct ViewShape {
     Size frame;  // at origin 0, 0
     Size content;
     Point offset;
+    // A table view (with no rows: its content is set as any scroll view's),
+    // which takes vertical drags however short its content is.
+    bool table = false;
 };
 struct Shape {
     std::vector<bool> navigation;  // one per window
@@ -47,6 +50,10 @@ struct Shape {
     // an alert's dismissal makes the topmost window key: the keyboard's last
     // window once it has come up, else the app's last.
     bool topmostKeyAfterAlert = false;
+    // As a finger catches a glide, the pan reports the velocity it reported
+    // at the end of the drag before (otherwise none, the finger not having
+    // moved yet).
+    bool catchKeepsLastVelocity = false;
 };
 
 struct Action {
@@ -94,6 +101,10 @@ struct ScrollView {
     Point fingerVelocity{};
     // The word the toolkit's own end of a drag leaves for it, as last set.
     std::uint64_t endDragAnswer = 0;
+    bool table = false;
+    // A finger caught its glide and is still down: it decelerates until the
+    // finger lifts.
+    bool caught = false;
 };
 
 // One axis of a scroll view's motion after a flick: from where, how fast (the
@@ -147,6 +158,7 @@ struct Reached {
     long visitsAway = 0, visitsAsleep = 0, visitsWhileScrolling = 0, glidesAcrossAVisit = 0;
     long ticksAway = 0, expiriesAway = 0, visitsCovered = 0, keysByTouch = 0, topmostMadeKey = 0,
          keyboardTopmostKey = 0;
+    long dragsOnShortTables = 0, catchesWithAVelocity = 0, fingersResting = 0;
 };
 extern Reached reached;
 
@@ -155,6 +167,10 @@ public:
     Model(const Shape& shape, bool disabled, std::int64_t now);
 
     void beginDrag(int view, Point velocity);
+    // A finger rests on the view for `held` nanoseconds, then moves: on a
+    // glide it catches it at once; otherwise time runs on as it rests (no
+    // scroll view scrolls meanwhile) and the drag begins as it moves.
+    void holdThenDrag(int view, std::int64_t held, Point velocity);
     // The answer the toolkit's caller gets back.
     std::uint64_t endDrag(int view, std::uint64_t previousAnswer, unsigned char decelerate);
     void tap(int view);
@@ -182,6 +198,7 @@ public:
     // The run loop is in the tracking mode while a finger is down on a scroll
     // view or one decelerates; the library's timers fire only outside it.
     bool tracking() const;
+    // Gliding, or caught by a finger still down.
     bool decelerating(int view) const;
 
     std::vector<Window> windows;
@@ -224,6 +241,9 @@ private:
     // A finger comes down on gliding content: its drag begins at once, with
     // the finger not yet moving.
     void catchGlide(int view);
+    bool gliding(int view) const;
+    // What the library does as a drag begins whose pan reports `velocity`.
+    void dragBegan(int view, Point velocity);
     std::uint64_t liftFinger(int view, unsigned char decelerate);
     // The alert whose field has the keyboard, if any: the dialog that
     // appeared last, while it is still presented.

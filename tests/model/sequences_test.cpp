@@ -258,6 +258,9 @@ TEST_P(RandomSequences, AgreeWithTheModelAfterEveryEvent) {
                 "going (%ld of them the keyboard's)\n",
                 r.ticksAway, r.expiriesAway, r.visitsCovered, r.keysByTouch, r.topmostMadeKey,
                 r.keyboardTopmostKey);
+    std::printf("reached: %ld drags on tables shorter than their frame, %ld catches whose pan "
+                "reported the last drag's velocity, %ld fingers that rested before they moved\n",
+                r.dragsOnShortTables, r.catchesWithAVelocity, r.fingersResting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomSequences, testing::Range(0, shards));

@@ -142,6 +142,8 @@ void usePhone(const Shape& shape) {
     hk::useTopmostKeyAfterAlert(shape.topmostKeyAfterAlert
                                     ? hk::TopmostKeyAfterAlert::topmostAsInOpenRadar30064691
                                     : hk::TopmostKeyAfterAlert::keyStays);
+    hk::useCatchVelocity(shape.catchKeepsLastVelocity ? hk::CatchVelocity::lastDragsVelocity
+                                                      : hk::CatchVelocity::zeroAtTouchDown);
 }
 
 }  // namespace
@@ -169,8 +171,13 @@ World::World(const Shape& shape) {
     if (shape.key >= 0) hk::makeKey(windows_[shape.key]);
     for (std::size_t v = 0; v < shape.views.size(); ++v) {
         const ViewShape& view = shape.views[v];
-        views_.push_back(hk::newScrollView({{0, 0}, {view.frame.width, view.frame.height}},
-                                           {view.content.width, view.content.height}));
+        const hk::Rect frame{{0, 0}, {view.frame.width, view.frame.height}};
+        if (view.table) {
+            views_.push_back(hk::newTableView(frame, 44, {}));
+            hk::setContentSize(views_.back(), {view.content.width, view.content.height});
+        } else {
+            views_.push_back(hk::newScrollView(frame, {view.content.width, view.content.height}));
+        }
         hk::setContentOffset(views_.back(), {view.offset.x, view.offset.y});
         if (view.window >= 0) hk::addSubview(windows_[view.window], views_.back());
         viewNumbers_[views_.back()] = static_cast<int>(v);
@@ -258,6 +265,10 @@ std::string World::play(const Event& e, Model& m) {
             if (alert && m.alerts[*alert].hasField) hk::type(alerts_[*alert], 0, e.text);
             break;
         case EventKind::Relaunch: break;  // the caller builds the app again
+        case EventKind::HoldThenDrag:
+            hk::holdThenDrag(view, static_cast<double>(e.nanoseconds) / 1e9,
+                             {e.velocity.x, e.velocity.y});
+            break;
         case EventKind::Away: {
             // A finger cannot stay on an app that leaves: the event does nothing.
             bool fingerDown = false;

@@ -81,8 +81,9 @@ std::vector<id> items(id nsArray);   // the list's elements, in order
 // to the next. RealTime: runFor sleeps until each timer is due (for the demo).
 //
 // The run loop runs in one mode at a time: "kCFRunLoopDefaultMode"
-// (NSDefaultRunLoopMode), or "UITrackingRunLoopMode" from a finger down on a
-// scroll view until it lifts and while a scroll view decelerates. A timer
+// (NSDefaultRunLoopMode), or "UITrackingRunLoopMode" from a finger's drag on a
+// scroll view until it lifts and while a scroll view decelerates (a finger
+// that only rests there scrolls nothing: the mode stays, see holdThenDrag). A timer
 // fires only while the run loop runs in one of its modes; a repeating timer
 // that missed fire times meanwhile fires once, as soon as it can, and keeps
 // its schedule (its next fire time is the first of its first fire time plus

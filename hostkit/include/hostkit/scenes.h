@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,43 @@ public:
 private:
     struct App;
     std::shared_ptr<App> app_;
+};
+
+// A mail inbox, as Mail or a settings list shows its rows: a table of
+// messages under a navigation bar whose rows open what they stand for. A tap
+// on a row selects it (UIKit's rule for tables), and the app, told of the
+// selection by the table's delegate, pushes the message's screen on the
+// navigation controller: a controller whose scroll view holds the message's
+// text. Back, the inbox shows again where it was left, and the app clears
+// the row's selection as the list reappears, as a table view controller does.
+class InboxScene : public Scene {
+public:
+    static constexpr double rowSize = 90;        // sender, subject, two lines of preview
+    static constexpr long messages = 300;
+    static constexpr double messageHeight = 3000;  // an opened message's text, in points
+    InboxScene();
+    ~InboxScene() override;
+    // The inbox, where a person reads the list.
+    id reading() const override { return table; }
+    double rowHeight() const override { return rowSize; }
+
+    // The message open now (its row), none while the inbox shows; each one
+    // opened, in order.
+    std::optional<long> openMessage() const;
+    const std::vector<long>& opened() const;
+    // The message's scroll view, none while the inbox shows.
+    id message() const;
+    // The navigation bar's back button: the message closes. Nothing while
+    // the inbox shows.
+    void back();
+
+    Ref controller, navigation, table;
+
+    struct App;
+
+private:
+    std::shared_ptr<App> app_;
+    Ref delegate_;  // the table's delegate (which the table does not hold)
 };
 
 // Tabs, as most apps have them: a tab bar controller whose two tabs each show

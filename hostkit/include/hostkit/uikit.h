@@ -176,6 +176,9 @@ Ref newScrollView(Rect frame, Size contentSize);
 Ref newViewController();
 Ref newNavigationController(id rootController);
 void pushViewController(id navigation, id controller);  // becomes visibleViewController
+// The top controller leaves (answered, autoreleased; none when only the root
+// is left) and the one below it shows again as it was left.
+id popViewController(id navigation);
 // The controller's view; a UIScrollView given here fills the controller.
 // Shown by a navigation controller, a scroll view has the status bar and the
 // navigation bar above it and the home indicator below it, added to its
@@ -205,10 +208,17 @@ std::size_t gestureRecognizerCount(id view);
 // ---- a scroll view's delegate, and zooming ---------------------------------
 
 // setDelegate: (not retained, as in the toolkit: weak). hostkit sends a
-// delegate viewForZoomingInScrollView:,
+// delegate viewForZoomingInScrollView:, scrollViewWillBeginDragging: (after
+// _scrollViewWillBeginDragging), scrollViewDidScroll: (at each write that
+// moves the offset, a glide's and an animation's steps included),
 // scrollViewWillEndDragging:withVelocity:targetContentOffset: (its target
-// is where a flick's glide ends) and scrollViewDidEndDragging:willDecelerate:,
-// each when it implements it.
+// is where a flick's glide ends), scrollViewDidEndDragging:willDecelerate:
+// (willDecelerate: a glide follows; a flick's glide begins after it, so
+// isDecelerating is false then, except for a finger that caught a glide)
+// and scrollViewDidEndDecelerating: (a glide came to rest, or the finger
+// that caught one lifted without momentum), each when it implements it.
+// setContentOffset:animated: without animation ends a glide (untold); the
+// plain setContentOffset: does not.
 void setScrollViewDelegate(id scrollView, id delegate);
 // zoomScale and setZoomScale:, the scale of the view the delegate names for
 // zooming, pinned between the minimum and maximum (1 and 1 unless set): the
@@ -246,6 +256,19 @@ struct ShownRows {
     long first, last;
 };
 ShownRows shownRows(id tableView);
+// Rows under a finger: a tap that ends on a row, with no recognizer that
+// cancels touches taking it, selects it (the table's delegate hears
+// tableView:willSelectRowAtIndexPath:, whose nil selects nothing, and
+// tableView:didSelectRowAtIndexPath:), the row highlighted from the touch's
+// beginning to its end (tableView:shouldHighlightRowAtIndexPath:,
+// tableView:didHighlightRowAtIndexPath:, tableView:didUnhighlightRowAtIndexPath:);
+// a cancelled touch selects nothing. One row is selected at a time
+// (tableView:didDeselectRowAtIndexPath: for the one before); the app's
+// deselectRowAtIndexPath:animated: tells nothing. Index paths are NSIndexPath's
+// row and section, the section always 0. The row indexPathForSelectedRow
+// names, and the one highlighted now; none for none.
+std::optional<long> selectedRow(id tableView);
+std::optional<long> highlightedRow(id tableView);
 
 // ---- tab bar controllers -------------------------------------------------------
 
@@ -293,15 +316,45 @@ RecognizerInfo describeRecognizer(id recognizer);
 // velocity, and _scrollViewWillBeginDragging is sent through the runtime. The
 // content does not follow the finger. A finger on content that still glides
 // catches it: every scroll view under it that decelerates stops where it is,
-// and the innermost of them begins its drag at once, its pan reporting a
-// velocity of 0 at the begin and `velocity` from then on. Answers the scroll
-// view whose drag began; none when no scroll view takes it (nothing is sent
-// then) or `view` is in no window.
+// and the innermost of them begins its drag at once, its pan reporting the
+// velocity useCatchVelocity says at the begin and `velocity` from then on;
+// that one still answers isDecelerating until the finger lifts. Answers the
+// scroll view whose drag began; none when no scroll view takes it (nothing is
+// sent then) or `view` is in no window.
 id beginDrag(id view, Point velocity);
+// What the pan of a caught scroll view reports as the catch's drag begins,
+// before the finger has moved: no source says. Chosen as the screen is (it
+// counts from then on):
+enum class CatchVelocity {
+    zeroAtTouchDown,    // the default: the finger has not moved yet
+    lastDragsVelocity,  // what it reported at the end of the drag before
+};
+void useCatchVelocity(CatchVelocity rule);
+// How long a scroll view with delaysContentTouches (the default) holds a
+// touch-down back from its content (and from itself): about 0.15 s, WWDC 2014
+// session 235.
+inline constexpr double contentTouchDelay = 0.15;
+// beginDrag with a finger that first rests on `view` for `heldSeconds` (the
+// run loop runs meanwhile, as runFor does) and then moves at `velocity`. The
+// view is touched at its tapPoint (touchesBegan:withEvent:) once the delay of
+// the scroll views around it has passed (at once where none delays, none of
+// it for a finger that moves sooner, nothing when the innermost scroll view's
+// touchesShouldBegin:withEvent:inContentView: answers false). As the finger
+// moves, a scroll view that takes the drag cancels the touch it has
+// (touchesCancelled:withEvent:) and begins its drag, when its
+// canCancelContentTouches and touchesShouldCancelInContentView: (false for a
+// UIControl) allow it; otherwise it does not scroll and the view keeps the
+// touch (touchesMoved:withEvent:, and touchesEnded:withEvent: at endDrag,
+// where the finger has moved to at `velocity` since: a control sends its
+// touchUpInside only when that is inside its bounds, else touchUpOutside,
+// 1 << 7). No tap recognizer sees a finger that moves. Answers the scroll view
+// whose drag began, none when none did.
+id holdThenDrag(id view, double heldSeconds, Point velocity);
 // The finger on `view` lifts: sends _scrollViewWillEndDraggingWithDeceleration:
 // to the scroll view its drag began on, with `decelerate` (a byte, passed as
 // given), and answers what the method returned, at full register width (0,
-// and nothing sent, when no drag of that finger is under way). With momentum
+// and nothing sent, when no drag of that finger is under way; the view that
+// kept a held finger's touch is told it ended). With momentum
 // (`decelerate`'s lowest bit), the scroll view then decelerates
 // (isDecelerating) along each axis it scrolls where the finger moved at a
 // speed that is a number other than 0, the run loop still in the tracking
@@ -329,7 +382,10 @@ void runWhileDecelerating();
 // first, unless delegates let more recognize together; the hit view receives
 // touchesBegan:withEvent:, then touchesEnded:withEvent:, or
 // touchesCancelled:withEvent: when a recognizer that recognized has
-// cancelsTouchesInView. The touches methods are logged (see events()).
+// cancelsTouchesInView (a scroll view around it that delays content touches
+// lets the touch-down through as the finger lifts; one whose
+// touchesShouldBegin:withEvent:inContentView: answers false keeps the touch
+// from its content). The touches methods are logged (see events()).
 // The views the touch passes through, from the hit view up to a recognizer's
 // own, are asked gestureRecognizerShouldBegin: before it recognizes: a
 // control (UIButton, UISwitch, UISegmentedControl) answers false for a
