@@ -23,6 +23,8 @@ void registerViews();
 void registerTouches();
 void registerScrollViews();
 void registerTableViews();
+void registerCollectionViews();
+void registerPickerTableViews();
 void registerZooming();
 void registerControls();
 void registerGestures();
@@ -66,6 +68,8 @@ void registerClasses() {
     detail::registerScrollViews();
     detail::registerZooming();
     detail::registerTableViews();
+    detail::registerCollectionViews();
+    detail::registerPickerTableViews();
     detail::registerControls();
     detail::registerGestures();
     detail::registerControllers();

@@ -27,6 +27,12 @@
 // it then rests exactly. No factor reaches a target behind the content or
 // where it already is (Open Radar 18746849 reports glides to adjusted targets
 // going oddly, without saying how): that axis rests where it is.
+//
+// Each step sets the offset through setContentOffset:, where a subclass sees
+// it: published observation (Stack Overflow, "Bounds automatically changes on
+// UIScrollView with content insets", mirrored at newbedev.com): a
+// UIScrollView subclass logging its setContentOffset: sees the glide after
+// the finger lifts as UIScrollView's _smoothScrollDisplayLink: moves it.
 #include "uikit/deceleration.h"
 
 #include <cmath>
@@ -105,16 +111,21 @@ double stepAxis(Glide& g, double decay, double milliseconds, double now, Edges e
     return at;
 }
 
-// Puts the content where the motion has it at `now`; false once it has ended.
-bool step(Motion& m, Nanoseconds now) {
+// Where the motion has the content at `now`; its axes done once they rest.
+Point step(Motion& m, Nanoseconds now) {
     const double milliseconds = static_cast<double>(now - m.start) / 1e6;
     const double decay = std::pow(normalRate, milliseconds);
     const Point offset = offsetOf(m.view);
     const double x = stepAxis(m.x, decay, milliseconds, offset.x, horizontalEdges(m.view));
     const double y = stepAxis(m.y, decay, milliseconds, offset.y, verticalEdges(m.view));
-    writeContentOffset(m.view, {x, y});
-    return !(m.x.done && m.y.done);
+    return Point{x, y};
 }
+
+struct Write {
+    Ref view;
+    Point offset;
+};
+std::vector<Write> writes;  // of a frame; kept for its room
 
 // Where the axis would come to rest: the end of its curve, or the edge it
 // meets first; where it is when it does not glide.
@@ -139,15 +150,20 @@ void aim(Glide& g, double natural, double target) {
 
 }  // namespace
 
+// Every motion steps, then each writes where it is: what a write's
+// setContentOffset: does may start or end motions.
 void stepDecelerations(Nanoseconds now) {
     for (auto m = motions.begin(); m != motions.end();) {
-        if (step(*m, now)) {
+        writes.push_back(Write{Ref(retainObject(m->view)), step(*m, now)});
+        if (!(m->x.done && m->y.done)) {
             ++m;
         } else {
             releaseTrackingMode(m->view);
             m = motions.erase(m);
         }
     }
+    for (const Write& w : writes) message<void>(w.view.get(), sel<"setContentOffset:">(), w.offset);
+    writes.clear();
 }
 
 bool anyDecelerating() { return !motions.empty(); }
@@ -177,6 +193,17 @@ void stopDecelerating(id scrollView) {
         motions.erase(m);
         releaseTrackingMode(scrollView);
         framesMayStop();
+        return;
+    }
+}
+
+void shiftDeceleration(id scrollView, Point by) {
+    for (Motion& m : motions) {
+        if (m.view != scrollView) continue;
+        m.x.from += by.x;
+        m.x.target += by.x;
+        m.y.from += by.y;
+        m.y.target += by.y;
         return;
     }
 }

@@ -16,5 +16,9 @@ void decelerate(id scrollView, Point fingerVelocity);
 // Ends the motion where it is (a finger catches the content, the view goes).
 void stopDecelerating(id scrollView);
 bool isDecelerating(id scrollView);
+// The content moved under the motion by `by` (a table view moved its own
+// offset to keep its rows on screen in place): the motion goes on from there,
+// its target moved with it.
+void shiftDeceleration(id scrollView, Point by);
 
 }  // namespace hk::detail

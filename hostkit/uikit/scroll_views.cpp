@@ -58,13 +58,17 @@ Point contentOffset(id self, SEL) { return scrollIn(self).offset; }
 void setContentOffset(id self, SEL, Point offset) { keepOffset(scrollIn(self), offset); }
 
 // With animation the offset moves over time (offset_animation.cpp); without,
-// it changes at once, and an animation under way ends.
+// it changes at once, and an animation under way ends. Either way the offset
+// is set through setContentOffset:, where a subclass sees it: UIKit's runtime
+// headers (iOS 14, UIPickerTableView.h) show the picker's table overriding
+// setContentOffset: alone of the offset's setters to click as rows pass,
+// however the wheel turns.
 void setContentOffsetAnimated(id self, SEL, Point offset, BOOL animated) {
     ScrollViewState& scroll = scrollIn(self);
     countOffsetWrite(scroll.offsetWrites);
     if (animated & 1) return animateContentOffset(self, offset);
     stopContentOffsetAnimation(self);
-    keepOffset(scroll, offset);
+    message<void>(self, sel<"setContentOffset:">(), offset);
 }
 
 // Scrolling moves the bounds: the offset is the origin of the scroll view's
