@@ -12,6 +12,7 @@
 
 #include "hostkit/uikit.h"
 #include "uikit/keyboard.h"
+#include "uikit/table_views.h"
 
 namespace hk {
 namespace {
@@ -37,6 +38,13 @@ const std::vector<Row>& rows() {
                          "neverKey: no source shows the app's window losing key to the keyboard's on "
                          "iOS 14 and later; ALRT issue 17 (iPadOS 13.4.1) saw it after such an alert"},
             detail::keyboardWindowRule, useKeyboardWindow),
+        row(OpenQuestion{"tableDidMoveToWindow",
+                         "whether UITableView's and UICollectionView's own didMoveToWindow call UIView's",
+                         {"callsSuper", "skipsSuper"},
+                         "no published source: UIKit's iOS 14 and 17 runtime headers show each class's "
+                         "own didMoveToWindow and not what it calls; callsSuper is how overrides "
+                         "usually go"},
+            detail::tableDidMoveToWindowRule, useTableDidMoveToWindow),
     };
     return all;
 }

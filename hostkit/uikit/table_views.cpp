@@ -174,21 +174,25 @@ bool measureIfUnknown(TableState& table, long row) {
     return true;
 }
 
-// The rows that come into view take their real heights, the anchor staying
-// where it is, until every row in view has its own.
+// The rows that come into view take their real heights, laid out from the
+// anchor down to the bottom of the bounds, then up to their top, the anchor
+// staying where it is on screen.
 void sizeRowsInView(TableState& table, ShownRows before) {
     const TableState::Anchor anchor = anchorOf(table, before);
     if (anchor.row < 0) return;
-    bool measured = measureIfUnknown(table, anchor.row);
-    for (;;) {
-        if (measured) {
-            addUpTops(table);
-            keepOnScreen(table, anchor.row, anchor.onScreen);
-        }
-        measured = false;
-        const ShownRows now = rowsInBounds(table);
-        for (long row = now.first; row <= now.last; ++row) measured |= measureIfUnknown(table, row);
-        if (!measured) break;
+    const auto sized = [&](long row) {
+        if (!measureIfUnknown(table, row)) return;
+        addUpTops(table);
+        keepOnScreen(table, anchor.row, anchor.onScreen);
+    };
+    sized(anchor.row);
+    const double height = table.frame.size.height;
+    for (long row = anchor.row + 1; row < table.count && top(table, row) < offsetOf(table.self).y + height;
+         ++row) {
+        sized(row);
+    }
+    for (long row = anchor.row - 1; row >= 0 && top(table, row + 1) > offsetOf(table.self).y; --row) {
+        sized(row);
     }
     followContentHeight(table);
 }
