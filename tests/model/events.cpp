@@ -268,14 +268,22 @@ Event event(Random& r, const Model& m) {
     return e;
 }
 
+// What the seed alone says of the phone and the app (so that the other draws
+// stay as they were): a quarter of the phones leave the keyboard's window key
+// after an alert; on a third, a table's own didMoveToWindow skips UIView's;
+// each scroll view is a table on a bit of the seed.
+void fromTheSeed(Shape& shape, std::uint64_t seed) {
+    shape.keyboardWindowKey = seed % 4 == 3;
+    shape.tablesSkipSuper = seed % 3 == 1;
+    for (std::size_t v = 0; v < shape.views.size(); ++v) shape.views[v].table = (seed >> (2 + v)) & 1;
+}
+
 }  // namespace
 
 Sequence sequenceOf(std::uint64_t seed) {
     Random r(seed * 0x2545f4914f6cdd1dULL + 1);
     Sequence s{shape(r), {}};
-    // A quarter of the phones leave the keyboard's window key after an alert
-    // (drawn from the seed alone, so that the other draws stay as they were).
-    s.shape.keyboardWindowKey = seed % 4 == 3;
+    fromTheSeed(s.shape, seed);
     s.events.reserve(45);  // at most 5 + 40
     Model m(s.shape, false, 0);
     const Reached before = reached;  // what is reached counts when played, not here
@@ -302,7 +310,7 @@ Sequence sequenceOf(std::uint64_t seed) {
     for (int n = 5 + r.below(36); n > 0; --n) {
         s.events.push_back(event(r, m));
         // The same phone after a relaunch.
-        s.events.back().shape.keyboardWindowKey = s.shape.keyboardWindowKey;
+        fromTheSeed(s.events.back().shape, seed);
         apply(m, normalized(s.events.back(), m));
     }
     reached = before;
@@ -325,7 +333,11 @@ std::string describe(const Shape& s) {
                       view.offset.x, view.offset.y);
         out += line;
     }
+    for (std::size_t v = 0; v < s.views.size(); ++v) {
+        if (s.views[v].table) out += " view " + std::to_string(v) + " is a table;";
+    }
     if (s.keyboardWindowKey) out += " the keyboard's window stays key after an alert;";
+    if (s.tablesSkipSuper) out += " a table's didMoveToWindow skips UIView's;";
     return out;
 }
 

@@ -115,7 +115,10 @@ double onPixelGrid(double points) {
 }
 
 Model::Model(const Shape& shape, bool disabledFlag, std::int64_t start)
-    : disabled(disabledFlag), now(start), keyboardWindowKeyAfterAlert_(shape.keyboardWindowKey) {
+    : disabled(disabledFlag),
+      now(start),
+      keyboardWindowKeyAfterAlert_(shape.keyboardWindowKey),
+      tablesSkipSuper_(shape.tablesSkipSuper) {
     // What the start itself made: the key window's long press, each scroll
     // view's tap in a window. The counts of the toolkit's own runs start after it.
     for (bool navigation : shape.navigation) windows.push_back(Window{navigation});
@@ -125,7 +128,8 @@ Model::Model(const Shape& shape, bool disabledFlag, std::int64_t start)
     }
     for (const ViewShape& v : shape.views) {
         const Point offset{onPixelGrid(v.offset.x), onPixelGrid(v.offset.y)};
-        views.push_back(ScrollView{v.frame, v.content, offset, v.window, v.window >= 0 ? 1 : 0});
+        views.push_back(ScrollView{v.frame, v.content, offset, v.window, 0, v.table});
+        if (v.window >= 0 && reachesReplacement(views.back())) views.back().tapRecognizers = 1;
         views.back().layer = ++layers_;
     }
 }
@@ -411,6 +415,7 @@ void Model::tap(int view) {
         liftFinger(*tapped, 0);
         return;
     }
+    if (tapped && views[*tapped].tapRecognizers == 0 && tick) ++reached.tapsOnATableOfNone;
     if (!tapped || views[*tapped].tapRecognizers == 0) return;
     if (tick) ++reached.stopsOnTap;
     stop();
@@ -514,6 +519,10 @@ void Model::moveTo(int view, int window) {
     if (window >= 0) v.layer = ++layers_;  // added again, it comes to the front
     if (v.window == window) return;
     v.window = window;
+    if (!reachesReplacement(v)) {
+        ++reached.tablesMovedUnseen;
+        return;
+    }
     ++v.didMoveToWindow;
     ++v.tapRecognizers;
 }

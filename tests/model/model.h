@@ -25,6 +25,9 @@ struct ViewShape {
     Size frame;  // at origin 0, 0
     Size content;
     Point offset;
+    // A UITableView (with no rows of its own: its content size is set as any
+    // scroll view's, and it never reloads) rather than a plain UIScrollView.
+    bool table = false;
 };
 struct Shape {
     std::vector<bool> navigation;  // one per window
@@ -33,6 +36,9 @@ struct Shape {
     // The phone leaves the keyboard's window key once the alert whose field
     // has the keyboard is dismissed, as one published report saw it.
     bool keyboardWindowKey = false;
+    // A table's own didMoveToWindow does not call UIView's: the library's
+    // replacement of UIScrollView's never runs for a table.
+    bool tablesSkipSuper = false;
 };
 
 struct Action {
@@ -67,6 +73,7 @@ struct ScrollView {
     Point offset;
     int window;
     int tapRecognizers;
+    bool table = false;
     // How often the toolkit's own implementations ran under the library's
     // replacements.
     int didMoveToWindow = 0;
@@ -128,7 +135,7 @@ struct Reached {
          expiriesWhileScrolling = 0, tickAndCountdownTogether = 0, menus = 0, menuActions[4] = {},
          minutesAccepted = 0, relaunchesDisabled = 0, presentsRefused = 0,
          ticksCarriedOn = 0, dragsTakenByNone = 0, keyboardWindowsKey = 0,
-         presentsOnTheKeyboard = 0;
+         presentsOnTheKeyboard = 0, tablesMovedUnseen = 0, tapsOnATableOfNone = 0;
     long decelerations = 0, decelerationsAtAnEdge = 0, decelerationsCaught = 0, lateTicks = 0;
     long visitsAway = 0, visitsAsleep = 0, visitsWhileScrolling = 0, glidesAcrossAVisit = 0;
 };
@@ -211,6 +218,9 @@ private:
     // touches: the view in front there, if it is a scroll view.
     std::optional<int> scrollViewTapped(int view) const;
     bool keyboardWindowKeyAfterAlert_;  // the shape's rule
+    bool tablesSkipSuper_;              // the shape's rule too
+    // Whether the library's replacement of didMoveToWindow runs for the view.
+    bool reachesReplacement(const ScrollView& v) const { return !(v.table && tablesSkipSuper_); }
     std::uint64_t scheduled_ = 0;
     std::uint64_t layers_ = 0;
     bool runLoopSettled_ = false;  // while a pick's handler runs

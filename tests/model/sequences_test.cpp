@@ -253,6 +253,9 @@ TEST_P(RandomSequences, AgreeWithTheModelAfterEveryEvent) {
                 r.visitsAway, r.visitsAsleep, r.visitsWhileScrolling, r.glidesAcrossAVisit);
     std::printf("reached: %ld times the keyboard's window left key, %ld presentations on it\n",
                 r.keyboardWindowsKey, r.presentsOnTheKeyboard);
+    std::printf("reached: %ld tables moved without the library seeing it, %ld taps on such a "
+                "table while scrolling\n",
+                r.tablesMovedUnseen, r.tapsOnATableOfNone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomSequences, testing::Range(0, shards));

@@ -121,6 +121,8 @@ World::World(const Shape& shape) {
     hk::useKeyboardWindow(shape.keyboardWindowKey
                               ? hk::KeyboardWindow::keyAfterAlertAsInAlrtIssue17
                               : hk::KeyboardWindow::neverKey);
+    hk::useTableDidMoveToWindow(shape.tablesSkipSuper ? hk::TableDidMoveToWindow::skipsSuper
+                                                      : hk::TableDidMoveToWindow::callsSuper);
     for (std::size_t w = 0; w < shape.navigation.size(); ++w) {
         id window = hk::openWindow();
         windows_.push_back(window);
@@ -138,8 +140,13 @@ World::World(const Shape& shape) {
     if (shape.key >= 0) hk::makeKey(windows_[shape.key]);
     for (std::size_t v = 0; v < shape.views.size(); ++v) {
         const ViewShape& view = shape.views[v];
-        views_.push_back(hk::newScrollView({{0, 0}, {view.frame.width, view.frame.height}},
-                                           {view.content.width, view.content.height}));
+        const hk::Rect frame{{0, 0}, {view.frame.width, view.frame.height}};
+        if (view.table) {
+            views_.push_back(hk::newTableView(frame, 44, {[] { return 0L; }, nullptr, nullptr}));
+            hk::setContentSize(views_.back(), {view.content.width, view.content.height});
+        } else {
+            views_.push_back(hk::newScrollView(frame, {view.content.width, view.content.height}));
+        }
         hk::setContentOffset(views_.back(), {view.offset.x, view.offset.y});
         if (view.window >= 0) hk::addSubview(windows_[view.window], views_.back());
         viewNumbers_[views_.back()] = static_cast<int>(v);
