@@ -7,8 +7,6 @@
 // theirs calls UIView's, through UIScrollView, no published source says:
 // what runs there (a replacement of UIScrollView's, as well) is an option,
 // the call to super the default, as overrides usually make it.
-#include <objc/message.h>
-
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "uikit/table_views.h"
@@ -26,9 +24,8 @@ TableDidMoveToWindow tableDidMoveToWindowRule() { return rule; }
 // call: a replacement made there since is what super reaches.
 void listDidMoveToWindow(id self, SEL selector, Class cls) {
     if (rule == TableDidMoveToWindow::skipsSuper) return;
-    using Inherited = void (*)(id, SEL);
-    IMP inherited = class_getMethodImplementation(class_getSuperclass(cls), selector);
-    reinterpret_cast<Inherited>(reinterpret_cast<void (*)()>(inherited))(self, selector);
+    messageThrough<void>(class_getMethodImplementation(class_getSuperclass(cls), selector), self,
+                         selector);
 }
 
 }  // namespace hk::detail

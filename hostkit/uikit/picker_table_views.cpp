@@ -64,9 +64,8 @@ long rowUnderBar(const TableState& t, double y) {
 }
 
 void setContentOffset(id self, SEL selector, Point offset) {
-    using Setter = void (*)(id, SEL, Point);
-    IMP inherited = class_getMethodImplementation(objc_getClass("UITableView"), selector);
-    reinterpret_cast<Setter>(reinterpret_cast<void (*)()>(inherited))(self, selector, offset);
+    messageThrough<void>(class_getMethodImplementation(objc_getClass("UITableView"), selector), self,
+                         selector, offset);
     PickerState& picker = pickerIn(self);
     const long row = rowUnderBar(picker, offsetOf(self).y);
     if (row < 0 || row == picker.lastClicked) return;
@@ -100,9 +99,8 @@ void didEndDragging(id self, SEL, id, BOOL decelerates) {
 
 // The row under a lifted finger: its place in the wheel's own points.
 void touchesEnded(id self, SEL selector, id touches, id event) {
-    using Touches = void (*)(id, SEL, id, id);
-    IMP inherited = class_getMethodImplementation(objc_getClass("UITableView"), selector);
-    reinterpret_cast<Touches>(reinterpret_cast<void (*)()>(inherited))(self, selector, touches, event);
+    messageThrough<void>(class_getMethodImplementation(objc_getClass("UITableView"), selector), self,
+                         selector, touches, event);
     const std::vector<id>& lifted = itemsOf(touches);
     if (lifted.size() != 1) return;
     const Point at = message<Point>(lifted.front(), sel<"locationInView:">(), self);
