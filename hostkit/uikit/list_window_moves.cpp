@@ -2,8 +2,10 @@
 // headers declare one of each class's own: iOS 14 (SparkDev97/
 // iOS14-Runtime-Headers, UIKitCore.framework/UITableView.h and
 // UICollectionView.h) and iOS 17 (MTACS/iOS-17-Runtime-Headers, the same
-// files); UIScrollView declares none and inherits UIView's, which "does
-// nothing" by default (Apple's didMoveToWindow documentation). Whether
+// files); UIScrollView declares none (iOS 17, UIScrollView.h: its own
+// window methods are _willMoveToWindow: and _viewDidMoveFromScreen:toScreen:)
+// and inherits UIView's, which "does nothing" by default (Apple's
+// didMoveToWindow documentation). Whether
 // theirs calls UIView's, through UIScrollView, no published source says:
 // what runs there (a replacement of UIScrollView's, as well) is an option,
 // the call to super the default, as overrides usually make it.

@@ -122,7 +122,6 @@ ShownRows rowsInBounds(const TableState& table) {
         first = static_cast<long>(std::upper_bound(tops.begin(), tops.end(), from) - tops.begin()) - 1;
         last = static_cast<long>(std::lower_bound(tops.begin(), tops.end(), to) - tops.begin()) - 1;
     } else {
-        if (!(table.rowHeight > 0)) return ShownRows{0, -1};
         first = static_cast<long>(std::floor(from / table.rowHeight));
         last = static_cast<long>(std::ceil(to / table.rowHeight)) - 1;
     }

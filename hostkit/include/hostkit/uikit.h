@@ -182,7 +182,8 @@ void setZoomScaleLimits(id scrollView, double minimum, double maximum);
 // `willDisplay` is its delegate's tableView:willDisplayCell:forRowAtIndexPath:,
 // told of each row the table is about to show. Rows are rowHeight high,
 // unless they size themselves: then `height` answers the height a row's cell
-// takes once the table lays it out (what Auto Layout makes of its content),
+// takes once the table lays it out (what Auto Layout makes of its content;
+// one that is not a number at or above 0 counts as 0),
 // and until a row has been shown the table counts it at `estimate`, the
 // app's estimatedRowHeight; 0 turns estimates off: the table asks every
 // row's height at reloadData (Apple's estimatedRowHeight documentation).
