@@ -1,6 +1,8 @@
 // A table view: its content's height follows its rows at once at reloadData;
 // it shows its rows as it lays out at the end of a turn, in a window only,
 // and tells its delegate of each row that has come into its bounds since.
+// Rows that size themselves count at their estimate until they show, and the
+// table moves its offset to keep the rows on screen in place.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,9 +113,6 @@ TEST_F(Table, OutOfAWindowItLaysOutNothingUntilItIsBack) {
     EXPECT_EQ(told, range(9, 11));
 }
 
-}  // namespace
-
-namespace {
 
 // Rows that size themselves, 70 and 150 points high in turn, estimated at 100
 // until shown, in a table 400 points high.
