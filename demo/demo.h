@@ -44,8 +44,10 @@ struct App {
 
     double y() const { return hk::contentOffset(list).y; }
     double rowHeight() const { return scene->rowHeight(); }
+    // The rows in the content, the last one reaching its end (rows of a feed
+    // each as high as its post).
     int rowCount() const {
-        return static_cast<int>(std::ceil(hk::contentSize(list).height / rowHeight()));
+        return static_cast<int>(scene->rowAt(std::nextafter(hk::contentSize(list).height, 0.0)) + 1);
     }
     // The offset at which the end of the content reaches the frame's bottom.
     double lastOffset() const { return hk::contentSize(list).height - hk::frame(list).size.height; }

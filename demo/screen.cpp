@@ -86,7 +86,7 @@ double realSeconds() {
 
 // Rows 1-based, as the list names them.
 int firstRow(const App& app, double y) {
-    return std::clamp(static_cast<int>(std::floor(y / app.rowHeight())) + 1, 1, std::max(1, app.rowCount()));
+    return std::clamp(static_cast<int>(app.scene->rowAt(y)) + 1, 1, std::max(1, app.rowCount()));
 }
 
 // A flick's glide comes first: auto-scrolling waits for the list to rest.
@@ -210,7 +210,7 @@ void Screen::draw() {
                      spaces(innerWidth - margin - columns(box[boxLine]));
         } else if (row <= app_.rowCount()) {
             std::string name = " Row " + std::to_string(row);
-            std::string top = number("%.0f pt ", (row - 1) * app_.rowHeight());
+            std::string top = number("%.0f pt ", app_.scene->rowTop(row - 1));
             inside = (alert_ ? "\x1b[2m" : "") + padded(name, innerWidth - columns(top)) + top + "\x1b[0m";
         } else {
             inside = spaces(innerWidth);

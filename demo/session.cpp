@@ -207,16 +207,20 @@ void Session::after(MarkKind kind, const std::string& label, const std::string& 
 }
 
 // A glide that ended is marked where the list came to rest; a tick of
-// auto-scrolling extends the stretch of its speed, or begins the next one.
+// auto-scrolling extends the stretch of its speed, or begins the next one. A
+// turn that moved the list further than any tick does (a feed's table moving
+// its own offset as a page comes) begins a stretch of its own.
 void Session::turned() {
     double y = app_.y();
     const bool wasGliding = gliding_;
     gliding_ = hk::isDecelerating(app_.list);
     if (wasGliding && !gliding_) timeline_.marks.push_back({hk::now(), y, "rests", MarkKind::Rest});
     if (app_.library.scrolling() && !wasGliding && !gliding_ && y != lastY_) {
+        constexpr double longestTick = 2.5;  // the fastest step, and the pixel grid
         const std::string name = speedName(*app_.library.speed);
         std::vector<SeenSpeed>& speeds = timeline_.speeds;
-        if (speeds.empty() || speeds.back().name != name || speeds.back().toY != lastY_) {
+        if (speeds.empty() || speeds.back().name != name || speeds.back().toY != lastY_ ||
+            std::abs(y - lastY_) > longestTick) {
             speeds.push_back({name, y, y, 1});
         } else {
             speeds.back().toY = y;

@@ -17,6 +17,7 @@
 #include "uikit/keyboard.h"
 #include "uikit/keyboard_windows.h"
 #include "uikit/scroll_views.h"
+#include "uikit/table_views.h"
 
 namespace hk {
 namespace {
@@ -102,6 +103,13 @@ const std::vector<Row>& rows() {
                          "finger's movement (Apple, velocityInView:), of which there is none yet; "
                          "no source says it is not the velocity it last reported"},
             detail::catchVelocityRule, useCatchVelocity),
+        row(OpenQuestion{"tableDidMoveToWindow",
+                         "whether UITableView's and UICollectionView's own didMoveToWindow call UIView's",
+                         {"callsSuper", "skipsSuper"},
+                         "no published source: UIKit's iOS 14 and 17 runtime headers show each class's "
+                         "own didMoveToWindow and not what it calls; callsSuper is how overrides "
+                         "usually go"},
+            detail::tableDidMoveToWindowRule, useTableDidMoveToWindow),
     };
     return all;
 }

@@ -26,6 +26,8 @@ void registerContentTouches();
 void registerTableViews();
 void registerTableSelection();
 void registerIndexPaths();
+void registerCollectionViews();
+void registerPickerTableViews();
 void registerZooming();
 void registerControls();
 void registerGestures();
@@ -73,6 +75,8 @@ void registerClasses() {
     detail::registerZooming();
     detail::registerTableViews();
     detail::registerTableSelection();
+    detail::registerCollectionViews();
+    detail::registerPickerTableViews();
     detail::registerControls();
     detail::registerGestures();
     detail::registerControllers();

@@ -20,7 +20,7 @@ const std::vector<SceneEntry>& scenes() {
          []() -> std::unique_ptr<Scene> { return std::make_unique<PickerScene>(); }},
         {"text", "1000 lines of 22 points in an editable text view",
          []() -> std::unique_ptr<Scene> { return std::make_unique<TextScene>(); }},
-        {"feed", "posts in pages of 25, the next loaded near the end",
+        {"feed", "self-sizing posts, 25 a page, more near the end",
          []() -> std::unique_ptr<Scene> { return std::make_unique<FeedScene>(); }},
         {"inbox", "a mail inbox of 300 messages; a tap on one opens it",
          []() -> std::unique_ptr<Scene> { return std::make_unique<InboxScene>(); }},

@@ -7,13 +7,32 @@
 // rows loaded and asks for the next page, unless a request is under way or
 // the feed has ended; the reply is delivered on the main queue, as a
 // URLSession completion handler on the main queue or a dispatch to it
-// delivers one, the rows are appended and the table reloads.
+// delivers one, the rows are appended and the table reloads. Its posts are
+// self-sizing cells with the app's estimate, the common setup (Apple's
+// estimatedRowHeight documentation).
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "hostkit/hostkit.h"
 
 namespace hk {
+namespace {
+
+// A round of posts of the app's: short ones, ones with a picture, long ones.
+constexpr double postHeights[] = {88, 164, 120, 236, 96, 140, 72, 200, 112, 180, 64, 152};
+constexpr long round = static_cast<long>(std::size(postHeights));
+
+}  // namespace
+
+double FeedScene::postHeight(long row) { return postHeights[((row % round) + round) % round]; }
+
+double FeedScene::trueHeight(long rows) {
+    double height = 0;
+    for (long row = 0; row < rows; ++row) height += postHeight(row);
+    return height;
+}
 
 struct FeedScene::App {
     double replySeconds;
@@ -45,14 +64,15 @@ FeedScene::FeedScene(double replySeconds)
     : controller(newViewController()), app_(std::make_shared<App>()) {
     app_->replySeconds = replySeconds;
     const std::weak_ptr<App> app = app_;
-    table = newTableView(screenBounds(), rowSize,
+    table = newTableView(screenBounds(), estimatedPost,
                          TableRows{[app] {
                                        std::shared_ptr<App> a = app.lock();
                                        return a ? a->rows : 0L;
                                    },
                                    [app](long row) {
                                        if (std::shared_ptr<App> a = app.lock()) a->willDisplay(row, app);
-                                   }});
+                                   },
+                                   postHeight, estimatedPost});
     app_->table = table;
     setView(controller, table);
     navigation = newNavigationController(controller);
@@ -60,6 +80,22 @@ FeedScene::FeedScene(double replySeconds)
 }
 
 FeedScene::~FeedScene() = default;
+
+double FeedScene::rowTop(long row) const { return hk::rowRect(table, row).origin.y; }
+
+long FeedScene::rowAt(double y) const {
+    long first = 0, last = rowsLoaded();
+    while (first < last) {  // the first row that ends below y
+        const long middle = first + (last - first) / 2;
+        const Rect r = hk::rowRect(table, middle);
+        if (r.origin.y + r.size.height <= y) {
+            first = middle + 1;
+        } else {
+            last = middle;
+        }
+    }
+    return first;
+}
 
 long FeedScene::rowsLoaded() const { return app_->rows; }
 bool FeedScene::allLoaded() const { return app_->pagesIn == pagesInAll; }

@@ -73,7 +73,7 @@ Class delegateClass() {
 }  // namespace
 
 InboxScene::InboxScene() : controller(newViewController()), app_(std::make_shared<App>()) {
-    table = newTableView(screenBounds(), rowSize, TableRows{[] { return messages; }, {}});
+    table = newTableView(screenBounds(), rowSize, TableRows{[] { return messages; }, {}, {}});
     delegate_ = Ref(detail::newInstance(delegateClass()));
     detail::stateOf<InboxDelegateState>(delegate_).app = app_;
     setScrollViewDelegate(table, delegate_);

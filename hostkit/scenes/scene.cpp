@@ -1,4 +1,5 @@
 // What every scene shares: its key window, and the scenes by name.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ void Scene::show(id controller) {
     makeKey(window);
     turn();
 }
+
+long Scene::rowAt(double y) const { return static_cast<long>(std::floor(y / rowHeight())); }
 
 std::unique_ptr<Scene> openScene(const std::string& name) {
     for (const SceneEntry& entry : scenes()) {

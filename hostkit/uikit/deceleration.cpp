@@ -36,6 +36,12 @@
 // willDecelerate? false", and then, as React Native's ScrollResponder.js
 // counts a touch during momentum as one before the momentum's end,
 // scrollViewDidEndDecelerating: (scroll_views.cpp sends them).
+//
+// Each step sets the offset through setContentOffset:, where a subclass sees
+// it: published observation (Stack Overflow, "Bounds automatically changes on
+// UIScrollView with content insets", mirrored at newbedev.com): a
+// UIScrollView subclass logging its setContentOffset: sees the glide after
+// the finger lifts as UIScrollView's _smoothScrollDisplayLink: moves it.
 #include "uikit/deceleration.h"
 
 #include <algorithm>
@@ -98,16 +104,21 @@ double stepAxis(GlideAxis& g, double decay, double milliseconds, double now, Edg
     return at;
 }
 
-// Puts the content where the motion has it at `now`; false once it has ended.
-bool step(Glide& m, Nanoseconds now) {
+// Where the motion has the content at `now`; its axes done once they rest.
+Point step(Glide& m, Nanoseconds now) {
     const double milliseconds = static_cast<double>(now - m.start) / 1e6;
     const double decay = std::pow(normalRate, milliseconds);
     const Point offset = offsetOf(m.view);
     const double x = stepAxis(m.x, decay, milliseconds, offset.x, horizontalEdges(m.view));
     const double y = stepAxis(m.y, decay, milliseconds, offset.y, verticalEdges(m.view));
-    writeContentOffset(m.view, {x, y});
-    return !(m.x.done && m.y.done);
+    return Point{x, y};
 }
+
+struct Write {
+    Ref view;
+    Point offset;
+};
+std::vector<Write> writes;  // of a frame; kept for its room
 
 // Where the axis would come to rest: the end of its curve, or the edge it
 // meets first; where it is when it does not glide.
@@ -132,12 +143,14 @@ void aim(GlideAxis& g, double natural, double target) {
 
 }  // namespace
 
-// Each glide where the time has it; those that come to rest are told so once
-// every glide has stepped, each alive through what its delegate does.
+// Every glide steps, then each writes where it is (what a write's
+// setContentOffset: does may start or end glides); last, those that came to
+// rest are told so, each alive through what its delegate does.
 void stepDecelerations(Nanoseconds now) {
     std::vector<Ref> rested;
     for (auto m = motions.begin(); m != motions.end();) {
-        if (step(*m, now)) {
+        writes.push_back(Write{Ref(retainObject(m->view)), step(*m, now)});
+        if (!(m->x.done && m->y.done)) {
             ++m;
         } else {
             rested.emplace_back(retainObject(m->view));
@@ -145,6 +158,8 @@ void stepDecelerations(Nanoseconds now) {
             m = motions.erase(m);
         }
     }
+    for (const Write& w : writes) message<void>(w.view.get(), sel<"setContentOffset:">(), w.offset);
+    writes.clear();
     for (const Ref& view : rested) deceleratingEnded(view);
 }
 
@@ -180,6 +195,17 @@ void stopDecelerating(id scrollView) {
         motions.erase(m);
         releaseTrackingMode(scrollView);
         framesMayStop();
+        return;
+    }
+}
+
+void shiftDeceleration(id scrollView, Point by) {
+    for (Glide& m : motions) {
+        if (m.view != scrollView) continue;
+        m.x.from += by.x;
+        m.x.target += by.x;
+        m.y.from += by.y;
+        m.y.target += by.y;
         return;
     }
 }

@@ -48,5 +48,9 @@ void catchGlide(id scrollView);
 bool releaseCatch(id scrollView);
 // Gliding, or caught by a finger.
 bool isDecelerating(id scrollView);
+// The content moved under the motion by `by` (a table view moved its own
+// offset to keep its rows on screen in place): the motion goes on from there,
+// its target moved with it.
+void shiftDeceleration(id scrollView, Point by);
 
 }  // namespace hk::detail

@@ -86,14 +86,18 @@ void setContentOffset(id self, SEL, Point offset) { keepOffset(scrollIn(self), o
 // changes the offset without canceling any running animation/deceleration";
 // facebookarchive/pop pull request 100: setContentOffset:animated: "will
 // cancel/stop any UIScrollView animation", a deceleration included. Neither
-// says the delegate hears the glide end: it hears nothing of it.
+// says the delegate hears the glide end: it hears nothing of it. Either way
+// the offset is set through setContentOffset:, where a subclass sees it:
+// UIKit's runtime headers (iOS 14, UIPickerTableView.h) show the picker's
+// table overriding setContentOffset: alone of the offset's setters to click as
+// rows pass, however the wheel turns.
 void setContentOffsetAnimated(id self, SEL, Point offset, BOOL animated) {
     ScrollViewState& scroll = scrollIn(self);
     countOffsetWrite(scroll.offsetWrites);
     if (animated & 1) return animateContentOffset(self, offset);
     stopContentOffsetAnimation(self);
     if (isGliding(self)) stopDecelerating(self);
-    keepOffset(scroll, offset);
+    message<void>(self, sel<"setContentOffset:">(), offset);
 }
 
 // Scrolling moves the bounds: the offset is the origin of the scroll view's

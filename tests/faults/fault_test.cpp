@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/harness.h"
@@ -406,7 +407,8 @@ void expectCoherent() {
 // Every recognizer the library has put on a view carries all its settings:
 // none is added before it is set up.
 void expectWholeRecognizers(const World& w) {
-    for (id view : {w.scene.window, w.scene.list.get(), w.side.get(), w.table.get(), w.second}) {
+    for (id view : {w.scene.window, w.scene.list.get(), w.side.get(), w.table.get(), w.second,
+                    w.own.get()}) {
         if (!view) continue;
         for (id recognizer : hk::gestureRecognizers(view)) {
             const hk::RecognizerInfo r = hk::describeRecognizer(recognizer);
@@ -509,6 +511,22 @@ TEST_P(FaultAtEveryCall, PassesTheExceptionOnAndKeepsNothingAndTheStateCoherent)
 }
 
 void nothing(World&) {}
+
+// A list of the app's in front of the others, in the window: `view`.
+void showOwn(World& w, hk::Ref view) {
+    w.own = std::move(view);
+    w.ticking = w.own;
+    hk::addSubview(w.scene.window, w.own);
+}
+
+// Posts that size themselves, well inside the feed, its rows on screen laid out.
+hk::Ref newSelfSizingFeed() {
+    hk::Ref feed = hk::newTableView(hk::screenBounds(), 44,
+                                    {[] { return 2000L; }, nullptr,
+                                     [](long row) { return row % 2 ? 150.0 : 70.0; }, 100});
+    hk::setContentOffset(feed, {0, 50000});
+    return feed;
+}
 
 // Scrolling the list, a tick done: the y it wrote is carried to the next.
 void scrollingForATick(World& w) {
@@ -620,8 +638,38 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"the toolkit's own drag end runs",
                           after("_scrollViewWillEndDraggingWithDeceleration:")}},
                         stop})},
+        // The list's rows come up the screen as it ticks, and the table's
+        // layout after the tick moves its offset for the ones that come in
+        // above: the tick reads it next time.
+        PathCase{"tickUpASelfSizingFeed",
+                 [](World& w) {
+                     showOwn(w, newSelfSizingFeed());
+                     hk::turn();
+                     // The first row on screen starts at the top: the row above
+                     // comes in at the next step up.
+                     const hk::Rect first = hk::rowRect(w.own, hk::shownRows(w.own).first);
+                     hk::setContentOffset(w.own, first.origin);
+                     hk::turn();
+                     w.startScrolling(w.own);
+                     *lib().verticalDown = false;
+                 },
+                 [](World&) { hk::runFor(0.01); }, nullptr,
+                 steps({tickReads, {{"writes the offset", after(writeOffset), offsetWritten}}})},
+        // The write passes through the wheel's own setContentOffset:.
+        PathCase{"tickOnAPickerWheel",
+                 [](World& w) {
+                     showOwn(w, hk::newPickerTableView({{0, 0}, {390, 216}}, 60, 32));
+                     hk::setContentOffset(w.own, {0, 500});
+                     w.startScrolling(w.own);
+                 },
+                 [](World&) { hk::runFor(0.01); }, nullptr,
+                 steps({tickReads, {{"writes the offset", after(writeOffset), offsetWritten}}})},
         PathCase{"windowChange", nothing, [](World& w) { hk::removeFromSuperview(w.side); },
                  "didMoveToWindow"},
+        // A table's own didMoveToWindow calls UIView's through the library's
+        // replacement of UIScrollView's.
+        PathCase{"windowChangeOfATable", [](World& w) { showOwn(w, newSelfSizingFeed()); },
+                 [](World& w) { hk::removeFromSuperview(w.own); }, "didMoveToWindow"},
         PathCase{"becomingKey", [](World& w) { w.second = hk::openWindow(); },
                  [](World& w) { hk::makeKey(w.second); }, "becomeKeyWindow"},
         PathCase{"menu", nothing, [](World& w) { hk::longPress(w.scene.window); }, nullptr, menu},

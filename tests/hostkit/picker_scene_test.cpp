@@ -3,6 +3,7 @@
 // takes the drags that start beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "hostkit/hostkit.h"
@@ -82,6 +83,64 @@ TEST_F(Picker, ATappedRowTurnsIntoTheBar) {
     hk::runFor(0.3);
     EXPECT_EQ(shown.rowInBar(), 18) << "the row in the bar stays";
     EXPECT_EQ(hk::count("animatedOffsetWrite", shown.wheel), 1u);
+}
+
+TEST_F(Picker, TheWheelIsUIKitsPickerTableItsOwnDelegate) {
+    EXPECT_TRUE(hk::isKindOf(shown.wheel, "UIPickerTableView"));
+    EXPECT_TRUE(hk::isKindOf(shown.wheel, "UITableView"));
+    EXPECT_EQ(hk::send<id>(shown.wheel, "delegate"), shown.wheel.get());
+}
+
+// However the wheel turns, its own setContentOffset: sees each move and
+// clicks when another row has come under the bar's middle: once for each row
+// a turn in small steps passes, once for a jump.
+struct TurnCase {
+    const char* name;
+    void (*turn)(id wheel, double toY);
+    std::size_t clicksOverThreeRows;
+};
+
+class Clicks : public Picker, public testing::WithParamInterface<TurnCase> {};
+
+TEST_P(Clicks, WhenAnotherRowIsUnderTheBar) {
+    hk::setContentOffset(shown.wheel, {0, hk::PickerScene::offsetOfRow(10)});
+    hk::clearEvents();
+    GetParam().turn(shown.wheel, hk::PickerScene::offsetOfRow(13) + 12);  // short of 13.5
+    EXPECT_EQ(hk::count("click", shown.wheel), GetParam().clicksOverThreeRows) << "to row 13";
+    hk::clearEvents();
+    GetParam().turn(shown.wheel, hk::PickerScene::offsetOfRow(13) + 17);  // past 13.5
+    EXPECT_EQ(hk::count("click", shown.wheel), 1u) << "row 14 under the middle";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Clicks,
+    testing::Values(
+        TurnCase{"StepByStep",
+                 [](id wheel, double to) {
+                     for (double y = hk::contentOffset(wheel).y; y < to; y = std::min(y + 5, to)) {
+                         hk::setContentOffset(wheel, {0, std::min(y + 5, to)});
+                     }
+                 },
+                 3},
+        TurnCase{"UnanimatedSetter",
+                 [](id wheel, double to) {
+                     hk::send<void>(wheel, "setContentOffset:animated:", hk::Point{0, to}, BOOL{0});
+                 },
+                 1},
+        TurnCase{"Animated",
+                 [](id wheel, double to) {
+                     hk::send<void>(wheel, "setContentOffset:animated:", hk::Point{0, to}, BOOL{1});
+                     hk::runFor(0.5);
+                 },
+                 3}),
+    [](const testing::TestParamInfo<TurnCase>& info) { return info.param.name; });
+
+TEST_F(Picker, AGlideClicksForEveryRowItBringsToTheBar) {
+    hk::clearEvents();
+    hk::drag(shown.wheel, {0, -1500}, 1);
+    hk::runWhileDecelerating();
+    ASSERT_EQ(shown.rowInBar(), 23);
+    EXPECT_EQ(hk::count("click", shown.wheel), 23u);
 }
 
 TEST_F(Picker, TheFormTakesTheDragsBesideTheWheel) {

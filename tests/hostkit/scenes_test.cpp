@@ -58,37 +58,44 @@ class Feed : public testing::Test {
 protected:
     hk::FeedScene feed;
     id table = feed.table;
-    // The first offset at which a row within nearEnd of the end shows.
-    double askingOffset() const {
-        return static_cast<double>(feed.rowsLoaded() - hk::FeedScene::nearEnd) * hk::FeedScene::rowSize -
-               hk::frame(table).size.height + 1;
-    }
-    void scrollTo(double y) {
-        hk::setContentOffset(table, {0, y});
+    double y() const { return hk::contentOffset(table).y; }
+    void scrollTo(double to) {
+        hk::setContentOffset(table, {0, to});
         hk::turn();
+    }
+    bool atTheEnd() const {
+        return y() + hk::frame(table).size.height >= hk::contentSize(table).height;
+    }
+    // Down 20 points a turn (less than any post, so rows show one by one),
+    // until the app asks for a page or the content ends.
+    void scrollUntilAsked() {
+        const std::size_t asked = feed.pages().size();
+        while (feed.pages().size() == asked && !atTheEnd()) scrollTo(y() + 20);
     }
 };
 
 TEST_F(Feed, AsksForTheNextPageNearTheEndAndAppendsItWhenTheReplyComes) {
-    EXPECT_EQ(hk::contentSize(table).height, 25 * 100);
-    scrollTo(askingOffset() - 2);
-    EXPECT_TRUE(feed.pages().empty()) << "not yet near the end";
-    scrollTo(askingOffset());
+    scrollUntilAsked();
     ASSERT_EQ(feed.pages().size(), 1u);
+    EXPECT_EQ(hk::shownRows(table).last, feed.rowsLoaded() - hk::FeedScene::nearEnd)
+        << "asked as the first row near the end showed";
     EXPECT_LT(feed.pages()[0].arrivedAt, 0);
-    scrollTo(askingOffset() + 100);
+    scrollTo(y() + 100);
     EXPECT_EQ(feed.pages().size(), 1u) << "one request at a time";
 
     hk::runFor(hk::FeedScene::usualReply - 0.01);
     EXPECT_EQ(feed.rowsLoaded(), 25);
     hk::runFor(0.02);
     EXPECT_EQ(feed.rowsLoaded(), 50);
-    EXPECT_EQ(hk::contentSize(table).height, 50 * 100);
+    const hk::Rect lastOfBefore = hk::rowRect(table, 24);
+    EXPECT_EQ(hk::contentSize(table).height, lastOfBefore.origin.y + lastOfBefore.size.height +
+                                                 25 * hk::FeedScene::estimatedPost)
+        << "the new posts, not shown yet, are counted at their estimate";
     EXPECT_DOUBLE_EQ(feed.pages()[0].arrivedAt - feed.pages()[0].askedAt, hk::FeedScene::usualReply);
 }
 
 TEST_F(Feed, AReplyComesWhileAFingerHoldsTheFeed) {
-    scrollTo(askingOffset());
+    scrollUntilAsked();
     hk::beginDrag(table, {0, -200});
     hk::runFor(1);
     EXPECT_EQ(feed.rowsLoaded(), 50) << "the main queue runs in the tracking mode";
@@ -97,12 +104,13 @@ TEST_F(Feed, AReplyComesWhileAFingerHoldsTheFeed) {
 
 TEST_F(Feed, AfterTheLastPageItAsksForNothing) {
     for (int page = 1; page < hk::FeedScene::pagesInAll; ++page) {
-        scrollTo(askingOffset());
+        scrollUntilAsked();
         hk::runFor(1);
     }
     EXPECT_TRUE(feed.allLoaded());
     EXPECT_EQ(feed.rowsLoaded(), hk::FeedScene::pageSize * hk::FeedScene::pagesInAll);
-    scrollTo(hk::contentSize(table).height - hk::frame(table).size.height);
+    scrollUntilAsked();
+    EXPECT_TRUE(atTheEnd());
     hk::runFor(5);
     EXPECT_EQ(feed.pages().size(), static_cast<std::size_t>(hk::FeedScene::pagesInAll - 1));
     EXPECT_EQ(feed.rowsLoaded(), 100);

@@ -79,7 +79,7 @@ TEST_F(ListsJourney, AStopTapOnTheFeedSelectsThePostUnderTheFingerOnce) {
     flickAndRest(feed.table);
     hk::runFor(2);
     const hk::Point finger{195, 422};
-    const long under = static_cast<long>((y(feed.table) + finger.y) / hk::FeedScene::rowSize);
+    const long under = feed.rowAt(y(feed.table) + finger.y);
     hk::tapAt(feed.window, finger);
     EXPECT_FALSE(scrolling()) << "the tap stopped auto-scrolling";
     EXPECT_EQ(selected, std::vector<long>{under}) << "and selected the post under the finger, once";

@@ -1,7 +1,8 @@
 // Turning a picker wheel with the library: the wheel is a scroll view like
 // any other, so a flick on it sets it turning by itself once its glide has
 // put a row in the bar; while it turns, the rows pass the bar without resting
-// on one, and where auto-scrolling ends no row sits in the bar.
+// on one, clicking as each passes, and where auto-scrolling ends no row sits
+// in the bar.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +92,20 @@ TEST_F(PickerJourney, AFlickSetsTheWheelTurningAndItEndsBetweenRows) {
     EXPECT_LT(y(), 0) << "a step or two past the offset 0";
     EXPECT_GT(row(), 2.8);
     EXPECT_LT(row(), 2.9) << "rows 0, 1 and 2 stay above";
+}
+
+// The library's writes pass through the wheel's own setContentOffset:, so
+// turning by itself it clicks as each row comes under the bar.
+TEST_F(PickerJourney, TurningByItselfItClicksForEachRowThatPasses) {
+    hk::drag(wheel, {0, -1500}, 1);
+    restAfterFlick();
+    ASSERT_TRUE(scrolling());
+    const double from = std::floor(row() + 0.5);
+    hk::clearEvents();
+    hk::runFor(6.4);  // 320 points: ten rows
+    const double to = std::floor(row() + 0.5);
+    EXPECT_EQ(to - from, 10);
+    EXPECT_EQ(hk::count("click", wheel), 10u);
 }
 
 }  // namespace

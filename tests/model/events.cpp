@@ -297,7 +297,11 @@ void samePhone(Shape& to, const Shape& from) {
     to.touchMakesKey = from.touchMakesKey;
     to.topmostKeyAfterAlert = from.topmostKeyAfterAlert;
     to.catchKeepsLastVelocity = from.catchKeepsLastVelocity;
+    to.tablesSkipSuper = from.tablesSkipSuper;
 }
+
+// The seed's bits mixed, for draws that must not follow the answers above.
+std::uint64_t mixed(std::uint64_t seed) { return seed * 0x9e3779b97f4a7c15ULL; }
 
 }  // namespace
 
@@ -319,6 +323,8 @@ Sequence sequenceOf(std::uint64_t seed) {
     s.shape.topmostKeyAfterAlert = (seed / 288) % 2 == 1;
     // A third keep the pan's last velocity for a catch.
     s.shape.catchKeepsLastVelocity = (seed / 576) % 3 == 1;
+    // On a third, a table's own didMoveToWindow skips UIView's.
+    s.shape.tablesSkipSuper = (mixed(seed) >> 32) % 3 == 1;
     s.events.reserve(45);  // at most 5 + 40
     Model m(s.shape, false, 0);
     const Reached before = reached;  // what is reached counts when played, not here
@@ -368,7 +374,10 @@ std::string describe(const Shape& s) {
                       view.offset.y);
         out += line;
     }
+    for (std::size_t v = 0; v < s.views.size(); ++v) {
+    }
     if (s.keyboardWindowKey) out += " the keyboard's window stays key after an alert;";
+    if (s.tablesSkipSuper) out += " a table's didMoveToWindow skips UIView's;";
     const char* const keyboards[] = {"iOS 14 and 15", "iOS 16", "iOS 16 with two"};
     std::snprintf(line, sizeof line,
                   " runs on %.17g s after leaving%s; the keyboard's windows of %s;%s%s",

@@ -125,9 +125,9 @@ Model::Model(const Shape& shape, bool disabledFlag, std::int64_t start)
     }
     for (const ViewShape& v : shape.views) {
         const Point offset{onPixelGrid(v.offset.x), onPixelGrid(v.offset.y)};
-        views.push_back(ScrollView{v.frame, v.content, offset, v.window, v.window >= 0 ? 1 : 0});
+        views.push_back(ScrollView{v.frame, v.content, offset, v.window, 0, v.table});
+        if (v.window >= 0 && reachesReplacement(views.back())) views.back().tapRecognizers = 1;
         views.back().layer = ++layers_;
-        views.back().table = v.table;
     }
 }
 
@@ -456,6 +456,7 @@ void Model::tap(int view) {
         liftFinger(*tapped, 0);
         return;
     }
+    if (tapped && views[*tapped].tapRecognizers == 0 && tick) ++reached.tapsOnATableOfNone;
     if (!tapped || views[*tapped].tapRecognizers == 0) return;
     if (tick) ++reached.stopsOnTap;
     stop();
@@ -603,6 +604,10 @@ void Model::moveTo(int view, int window) {
     if (window >= 0) v.layer = ++layers_;  // added again, it comes to the front
     if (v.window == window) return;
     v.window = window;
+    if (!reachesReplacement(v)) {
+        ++reached.tablesMovedUnseen;
+        return;
+    }
     ++v.didMoveToWindow;
     ++v.tapRecognizers;
 }

@@ -25,7 +25,8 @@ struct ViewShape {
     Size frame;  // at origin 0, 0
     Size content;
     Point offset;
-    // A table view (with no rows: its content is set as any scroll view's),
+    // A UITableView (with no rows of its own: its content size is set as any
+    // scroll view's, and it never reloads) rather than a plain UIScrollView,
     // which takes vertical drags however short its content is.
     bool table = false;
 };
@@ -48,12 +49,15 @@ struct Shape {
     // a touch makes the window it lands in key;
     bool touchMakesKey = false;
     // an alert's dismissal makes the topmost window key: the keyboard's last
-    // window once it has come up, else the app's last.
+    // window once it has come up, else the app's last;
     bool topmostKeyAfterAlert = false;
     // As a finger catches a glide, the pan reports the velocity it reported
     // at the end of the drag before (otherwise none, the finger not having
     // moved yet).
     bool catchKeepsLastVelocity = false;
+    // a table's own didMoveToWindow does not call UIView's: the library's
+    // replacement of UIScrollView's never runs for a table.
+    bool tablesSkipSuper = false;
 };
 
 struct Action {
@@ -88,6 +92,7 @@ struct ScrollView {
     Point offset;
     int window;
     int tapRecognizers;
+    bool table = false;
     // How often the toolkit's own implementations ran under the library's
     // replacements.
     int didMoveToWindow = 0;
@@ -101,7 +106,6 @@ struct ScrollView {
     Point fingerVelocity{};
     // The word the toolkit's own end of a drag leaves for it, as last set.
     std::uint64_t endDragAnswer = 0;
-    bool table = false;
     // A finger caught its glide and is still down: it decelerates until the
     // finger lifts.
     bool caught = false;
@@ -153,7 +157,7 @@ struct Reached {
          expiriesWhileScrolling = 0, tickAndCountdownTogether = 0, menus = 0, menuActions[4] = {},
          minutesAccepted = 0, relaunchesDisabled = 0, presentsRefused = 0,
          ticksCarriedOn = 0, dragsTakenByNone = 0, keyboardWindowsKey = 0,
-         presentsOnTheKeyboard = 0;
+         presentsOnTheKeyboard = 0, tablesMovedUnseen = 0, tapsOnATableOfNone = 0;
     long decelerations = 0, decelerationsAtAnEdge = 0, decelerationsCaught = 0, lateTicks = 0;
     long visitsAway = 0, visitsAsleep = 0, visitsWhileScrolling = 0, glidesAcrossAVisit = 0;
     long ticksAway = 0, expiriesAway = 0, visitsCovered = 0, keysByTouch = 0, topmostMadeKey = 0,
@@ -257,6 +261,8 @@ private:
     void touchLandsIn(int window);
     // An alert has gone: with the phone's rule, the topmost window becomes key.
     void alertGone();
+    // Whether the library's replacement of didMoveToWindow runs for the view.
+    bool reachesReplacement(const ScrollView& v) const { return !(v.table && phone.tablesSkipSuper); }
     std::uint64_t scheduled_ = 0;
     std::uint64_t layers_ = 0;
     bool runLoopSettled_ = false;  // while a pick's handler runs

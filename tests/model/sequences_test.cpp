@@ -261,6 +261,9 @@ TEST_P(RandomSequences, AgreeWithTheModelAfterEveryEvent) {
     std::printf("reached: %ld drags on tables shorter than their frame, %ld catches whose pan "
                 "reported the last drag's velocity, %ld fingers that rested before they moved\n",
                 r.dragsOnShortTables, r.catchesWithAVelocity, r.fingersResting);
+    std::printf("reached: %ld tables moved without the library seeing it, %ld taps on such a "
+                "table while scrolling\n",
+                r.tablesMovedUnseen, r.tapsOnATableOfNone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomSequences, testing::Range(0, shards));

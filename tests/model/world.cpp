@@ -144,6 +144,8 @@ void usePhone(const Shape& shape) {
                                     : hk::TopmostKeyAfterAlert::keyStays);
     hk::useCatchVelocity(shape.catchKeepsLastVelocity ? hk::CatchVelocity::lastDragsVelocity
                                                       : hk::CatchVelocity::zeroAtTouchDown);
+    hk::useTableDidMoveToWindow(shape.tablesSkipSuper ? hk::TableDidMoveToWindow::skipsSuper
+                                                      : hk::TableDidMoveToWindow::callsSuper);
 }
 
 }  // namespace
@@ -173,7 +175,7 @@ World::World(const Shape& shape) {
         const ViewShape& view = shape.views[v];
         const hk::Rect frame{{0, 0}, {view.frame.width, view.frame.height}};
         if (view.table) {
-            views_.push_back(hk::newTableView(frame, 44, {}));
+            views_.push_back(hk::newTableView(frame, 44, {[] { return 0L; }, nullptr, nullptr}));
             hk::setContentSize(views_.back(), {view.content.width, view.content.height});
         } else {
             views_.push_back(hk::newScrollView(frame, {view.content.width, view.content.height}));

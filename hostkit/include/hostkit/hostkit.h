@@ -66,7 +66,9 @@ void relaunchAsUserApp(int argc, char** argv, const std::string& executablePath)
 // "applicationState" is logged at each change of the app's state (receiver:
 // the application; argument: the new state, as UIKit numbers it).
 // An animated setContentOffset:animated: is logged besides, as
-// "animatedOffsetWrite" (receiver: the scroll view).
+// "animatedOffsetWrite" (receiver: the scroll view). A picker wheel's click
+// as a row comes under its bar is "click" (receiver: the wheel; argument: the
+// row).
 // Where the platform would warn, crash or misbehave, hostkit logs a named
 // error instead: `what` names it and `message` says what the platform says.
 // Presentations: "presentWhileTransitioning", "presentNotInWindowHierarchy",

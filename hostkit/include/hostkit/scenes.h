@@ -25,8 +25,12 @@ public:
 
     // The scroll view a person reads in: where a flick lands.
     virtual id reading() const = 0;
-    // The height of one row of what is read, in points, for drawing it.
+    // The height of one row of what is read, in points, for drawing it; where
+    // row `row` (from 0) starts, and the row at `y`, for rows of one height
+    // or of their own.
     virtual double rowHeight() const { return 44; }
+    virtual double rowTop(long row) const { return static_cast<double>(row) * rowHeight(); }
+    virtual long rowAt(double y) const;
 
     id window;  // key, filling the screen; the application holds it
 
@@ -95,11 +99,12 @@ public:
 };
 
 // A form with a picker wheel in it, as an alarm's or a booking's page has:
-// a list under a navigation bar, and near its top a wheel of rows, a short
-// scroll view of its own whose selection bar is its middle. The first and
-// the last row can reach the bar (insets above and below); a flick's glide
-// ends with a row in the bar, a drag released without momentum settles the
-// nearest row into it, and a tap on a row turns that row into it.
+// a list under a navigation bar, and near its top a wheel of rows, UIKit's
+// picker table (newPickerTableView), whose selection bar is its middle. The
+// first and the last row can reach the bar (insets above and below); a
+// flick's glide ends with a row in the bar, a drag released without momentum
+// settles the nearest row into it, a tap on a row turns that row into it,
+// and the wheel clicks as each row passes the bar.
 class PickerScene : public ListScene {
 public:
     static constexpr double wheelHeight = 216;  // UIPickerView's, in portrait
@@ -144,20 +149,29 @@ private:
 // near the end of those loaded is about to show (its table delegate's
 // willDisplay), one request at a time, and the reply comes on the main queue
 // a moment later and is appended (reloadData); after the last page the app
-// asks for nothing more. The first page is there when the feed opens. Page
-// size, how near the end it asks and how long a reply takes are the app's and
-// its network's, not UIKit's: the figures below are this scene's.
+// asks for nothing more. The first page is there when the feed opens. Its
+// posts size themselves, as a feed's text and pictures make them: each as
+// high as postHeight says once the table lays it out, counted at the app's
+// estimate until then. Page size, how near the end it asks, how long a reply
+// takes, the posts' heights and the estimate are the app's and its network's,
+// not UIKit's: the figures below are this scene's.
 class FeedScene : public Scene {
 public:
-    static constexpr double rowSize = 100;  // a post
+    static constexpr double estimatedPost = 100;  // the app's estimatedRowHeight
     static constexpr long pageSize = 25;
     static constexpr long nearEnd = 5;      // rows before the end that ask for more
     static constexpr long pagesInAll = 4;
     static constexpr double usualReply = 0.8;  // seconds, a phone's network on a good day
+    // Post `row`'s height, from 64 to 236 points, in a round of twelve.
+    static double postHeight(long row);
+    // The feed's height once every post has shown: the posts' heights summed.
+    static double trueHeight(long rows);
     explicit FeedScene(double replySeconds = usualReply);
     ~FeedScene() override;
     id reading() const override { return table; }
-    double rowHeight() const override { return rowSize; }
+    double rowHeight() const override { return estimatedPost; }
+    double rowTop(long row) const override;
+    long rowAt(double y) const override;
 
     // What the app has done, for telling it.
     struct Page {

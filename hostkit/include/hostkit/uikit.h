@@ -233,22 +233,49 @@ void setZoomScaleLimits(id scrollView, double minimum, double maximum);
 
 // ---- table views -------------------------------------------------------------
 
-// What an app tells a UITableView of one section of rows, all rowHeight high:
-// `count` answers its data source's tableView:numberOfRowsInSection:, asked
-// at each reloadData; `willDisplay` is its delegate's
-// tableView:willDisplayCell:forRowAtIndexPath:, told of each row the table is
-// about to show.
+// What an app tells a UITableView of one section of rows: `count` answers its
+// data source's tableView:numberOfRowsInSection:, asked at each reloadData;
+// `willDisplay` is its delegate's tableView:willDisplayCell:forRowAtIndexPath:,
+// told of each row the table is about to show. Rows are rowHeight high,
+// unless they size themselves: then `height` answers the height a row's cell
+// takes once the table lays it out (what Auto Layout makes of its content;
+// one that is not a number at or above 0 counts as 0),
+// and until a row has been shown the table counts it at `estimate`, the
+// app's estimatedRowHeight; 0 turns estimates off: the table asks every
+// row's height at reloadData (Apple's estimatedRowHeight documentation).
+// estimatedRowHeight is UITableViewAutomaticDimension unless the app sets it,
+// "the table view selects an estimated height to use on your behalf", and
+// which one is not published: rows that size themselves need an estimate.
+// hostkit's value of the constant is its own (apps compare with the
+// constant, not a number).
+inline constexpr double tableAutomaticDimension = -1;
 struct TableRows {
     std::function<long()> count;
     std::function<void(long row)> willDisplay;
+    std::function<double(long row)> height;
+    double estimate = tableAutomaticDimension;
 };
 // A UITableView (a UIScrollView) with those rows, its data loaded.
+// std::invalid_argument for rows that size themselves with no estimate, an
+// estimate that is not a number or below 0 (other than the automatic one),
+// or a rowHeight that is not a number above 0.
 Ref newTableView(Rect frame, double rowHeight, TableRows rows);
 // reloadData: the rows are counted again and the content's height follows at
 // once; the rows show again at the end of the turn. A table shows its rows as
 // the update cycle lays it out, at the end of each turn (see turn), and only
 // in a window: each row that has come into its bounds since the last layout
 // is told to willDisplay then, in order.
+//
+// Rows that size themselves: the content's height is the heights the table
+// knows, each row's real one once it has been shown and its estimate before,
+// so it changes as rows come into view. As a row comes into view it takes
+// its real height, and the table moves its own offset (setContentOffset:)
+// by as much as the rows above the ones on screen grew or shrank, so that
+// the rows on screen stay where they are: scrolling down leaves the offset
+// alone, scrolling up moves it at each row that comes in above; a glide
+// under way goes on from the moved offset. reloadData forgets every real
+// height, and puts the first row on screen back where it was, counted from
+// estimates.
 void reloadData(id tableView);
 // The rows the table showed at its last layout, first to last (last < first:
 // none; reloadData shows none until the next layout).
@@ -269,6 +296,45 @@ ShownRows shownRows(id tableView);
 // names, and the one highlighted now; none for none.
 std::optional<long> selectedRow(id tableView);
 std::optional<long> highlightedRow(id tableView);
+
+// rectForRowAtIndexPath:, in the table's content: where the row lies by the
+// heights the table knows now (zero for a row it does not have).
+Rect rowRect(id tableView, long row);
+// Whether the table knows the row's real height (a row of fixed height
+// always; one that sizes itself once it has been shown since the last
+// reloadData).
+bool rowHeightKnown(id tableView, long row);
+// estimatedRowHeight: the rows' estimate, or tableAutomaticDimension.
+double estimatedRowHeight(id tableView);
+
+// UITableView's and UICollectionView's own didMoveToWindow (UIKit's iOS 14
+// and 17 runtime headers declare one for each; UIScrollView declares none and
+// inherits UIView's). Whether theirs calls UIView's no published source says:
+// chosen as the screen is, it counts from then on.
+enum class TableDidMoveToWindow {
+    callsSuper,  // the default: as overrides usually do
+    skipsSuper,  // UIView's, and what replaces it on UIScrollView, never runs for them
+};
+void useTableDidMoveToWindow(TableDidMoveToWindow rule);
+
+// A UICollectionView with content of `contentSize`: a scroll view of hostkit's
+// that holds no items, for its own didMoveToWindow.
+Ref newCollectionView(Rect frame, Size contentSize);
+
+// A picker wheel's table, a UIPickerTableView: a UITableView of `rows` rows,
+// `rowHeight` high, that is its own delegate, with its selection bar across
+// its middle. Its insets let the first and the last row reach the bar; a
+// flick's glide ends with a row in the bar, a drag released without momentum
+// settles the nearest row into it, and a tap on a row turns that row into it.
+// Every change of its offset passes through its own setContentOffset:, which
+// clicks ("click" in the event log, the wheel as receiver) each time another
+// row comes under the bar's middle.
+Ref newPickerTableView(Rect frame, long rows, double rowHeight);
+// The offset at which row `row` (fractions between rows too) sits in the bar.
+double pickerOffsetOfRow(id pickerTable, double row);
+// The row in the bar now, fractional between two rows: 3.5 is halfway from
+// row 3 to row 4.
+double pickerRowInBar(id pickerTable);
 
 // ---- tab bar controllers -------------------------------------------------------
 
