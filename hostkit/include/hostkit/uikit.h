@@ -51,13 +51,45 @@ struct InfoPlist {
 };
 void useInfoPlist(const InfoPlist& info);
 
-// The frames a second the app's content is drawn at: the ProMotion screen's
-// 120 for an app whose Info.plist sets CADisableMinimumFrameDurationOnPhone,
-// else 60. Frame k comes at k / that many seconds on the clock, to the
-// nanosecond. A deceleration and an animated offset step once a frame; a
-// frame steps them and draws in one turn, before the timers due at its very
-// instant, so that what those timers change shows in the next frame.
+// The frames a second of what UIKit moves itself on a ProMotion screen (a
+// glide, an animated offset), chosen as the screen is:
+enum class ScrollingFrameRate {
+    screenMaximumAsSinceIos15,  // the default: the screen's 120, whatever the key
+    sixtyInLowPowerMode,        // the whole display held to 60 (Low Power Mode,
+                                // Limit Frame Rate): the app's timers too
+};
+void useScrollingFrameRate(ScrollingFrameRate rule);
+// The frames a second at which what the app's timers change shows on a
+// ProMotion screen (never above the scrolling rate):
+enum class TimerFrameRate {
+    screenMaximumWithTheKey,      // the default: 120 with the Info.plist key, else 60
+    sixtyWhateverTheKey,          // 60
+    scrollingRateWhateverTheKey,  // as UIKit's scrolling, key or not
+};
+void useTimerFrameRate(TimerFrameRate rule);
+// Those rates on the main screen now: 60 on every screen but the ProMotion one.
+int scrollingFramesPerSecond();
+int timerFramesPerSecond();
+
+// The frames a second the display runs at now: the scrolling rate while UIKit
+// moves something itself (a deceleration, an animated offset), else the timer
+// rate. Frame k at that rate comes at k / that many seconds on the clock, to
+// the nanosecond, so a change of rate keeps the frames on the clock's grid. A
+// deceleration and an animated offset step once a frame; a frame steps them
+// and draws in one turn, before the timers due at its very instant, so that
+// what those timers change shows in the next frame.
 int framesPerSecond();
+
+// When a change made in a turn of its own (a timer's) reaches the screen,
+// chosen as the screen is:
+enum class CommitDelay {
+    nextFrame,  // the default: in the next frame
+    // A frame later than that: the render server takes the commit with the
+    // frame after the next. What a frame's own update moves (a glide's step)
+    // shows in that frame all the same.
+    aFrameLaterOutsideTheUpdate,
+};
+void useCommitDelay(CommitDelay rule);
 
 // What the screen drew at one frame: when, and for each scroll view in the
 // app's windows (in the windows' order, each window's views parents first,
