@@ -276,6 +276,10 @@ Sequence sequenceOf(std::uint64_t seed) {
     // A quarter of the phones leave the keyboard's window key after an alert
     // (drawn from the seed alone, so that the other draws stay as they were).
     s.shape.keyboardWindowKey = seed % 4 == 3;
+    // A third of them have a ProMotion screen, and a fifth a system that
+    // lets the tick fire a little late.
+    s.shape.proMotion = seed % 3 == 1;
+    s.shape.ticksALittleLate = seed % 5 == 2;
     s.events.reserve(45);  // at most 5 + 40
     Model m(s.shape, false, 0);
     const Reached before = reached;  // what is reached counts when played, not here
@@ -303,6 +307,8 @@ Sequence sequenceOf(std::uint64_t seed) {
         s.events.push_back(event(r, m));
         // The same phone after a relaunch.
         s.events.back().shape.keyboardWindowKey = s.shape.keyboardWindowKey;
+        s.events.back().shape.proMotion = s.shape.proMotion;
+        s.events.back().shape.ticksALittleLate = s.shape.ticksALittleLate;
         apply(m, normalized(s.events.back(), m));
     }
     reached = before;
@@ -326,6 +332,8 @@ std::string describe(const Shape& s) {
         out += line;
     }
     if (s.keyboardWindowKey) out += " the keyboard's window stays key after an alert;";
+    if (s.proMotion) out += " a ProMotion screen, glides at 120 frames a second;";
+    if (s.ticksALittleLate) out += " the tick fires up to a tenth of its interval late;";
     return out;
 }
 

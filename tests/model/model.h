@@ -33,6 +33,11 @@ struct Shape {
     // The phone leaves the keyboard's window key once the alert whose field
     // has the keyboard is dismissed, as one published report saw it.
     bool keyboardWindowKey = false;
+    // A ProMotion screen: UIKit's glides step 120 times a second.
+    bool proMotion = false;
+    // The system lets each firing of a repeating timer come up to a tenth of
+    // its interval late.
+    bool ticksALittleLate = false;
 };
 
 struct Action {
@@ -110,6 +115,7 @@ struct Timer {
     std::int64_t interval;  // nanoseconds
     std::int64_t fireAt;
     std::uint64_t order;  // of scheduling, for ties
+    std::uint64_t firings = 0;
 };
 
 // Where an alert was presented: on the window's own controller on top (its
@@ -131,6 +137,7 @@ struct Reached {
          presentsOnTheKeyboard = 0;
     long decelerations = 0, decelerationsAtAnEdge = 0, decelerationsCaught = 0, lateTicks = 0;
     long visitsAway = 0, visitsAsleep = 0, visitsWhileScrolling = 0, glidesAcrossAVisit = 0;
+    long framesAt120 = 0, ticksLetLate = 0;
 };
 extern Reached reached;
 
@@ -211,6 +218,10 @@ private:
     // touches: the view in front there, if it is a scroll view.
     std::optional<int> scrollViewTapped(int view) const;
     bool keyboardWindowKeyAfterAlert_;  // the shape's rule
+    int glideFramesPerSecond_;          // the shape's screen
+    bool ticksALittleLate_;             // the shape's rule
+    // When the tick fires next: its scheduled time and what the system adds.
+    std::int64_t dueAt(const Timer& t) const;
     std::uint64_t scheduled_ = 0;
     std::uint64_t layers_ = 0;
     bool runLoopSettled_ = false;  // while a pick's handler runs

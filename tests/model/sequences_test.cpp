@@ -253,6 +253,8 @@ TEST_P(RandomSequences, AgreeWithTheModelAfterEveryEvent) {
                 r.visitsAway, r.visitsAsleep, r.visitsWhileScrolling, r.glidesAcrossAVisit);
     std::printf("reached: %ld times the keyboard's window left key, %ld presentations on it\n",
                 r.keyboardWindowsKey, r.presentsOnTheKeyboard);
+    std::printf("reached: %ld glide frames at 120 a second, %ld ticks the system let come late\n",
+                r.framesAt120, r.ticksLetLate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomSequences, testing::Range(0, shards));

@@ -118,6 +118,9 @@ id keyboardController() {
 }  // namespace
 
 World::World(const Shape& shape) {
+    hk::useScreen(shape.proMotion ? hk::Screen::proMotion : hk::Screen::phone);
+    hk::useTimerTolerance(shape.ticksALittleLate ? hk::TimerTolerance::upToATenthOfARepeatingInterval
+                                                 : hk::TimerTolerance::onTimeAsTheDefault);
     hk::useKeyboardWindow(shape.keyboardWindowKey
                               ? hk::KeyboardWindow::keyAfterAlertAsInAlrtIssue17
                               : hk::KeyboardWindow::neverKey);
