@@ -364,17 +364,31 @@ long selectedSegment(id segmentedControl);  // -1: none
 // ---- text views ----------------------------------------------------------------
 
 // A UITextView: a scroll view showing `text`, editable unless told otherwise.
-// Its lines break at each newline only, each textLineHeight high, inside the
-// text container's inset of 8 points above and below; its content size is that
-// tall and as wide as its frame, and follows its text (setText:). A single tap
-// ending in an editable text view makes it the first responder (the keyboard
-// comes up); one in a read-only text view does nothing of the kind.
+// Its paragraphs (the text between newlines) break into lines of
+// textLineHeight, as many as their characters need at averageCharacterWidth
+// each across its width less 5 points each side, inside the text container's
+// inset of 8 points above and below. It lays out only what it has shown (its
+// bounds and half their height above and below), at the end of each turn
+// while in a window; a paragraph not yet laid out counts as high as the mean
+// of those laid out. Its content size is that height, as wide as its frame:
+// an estimate, refined as it scrolls, with the offset moved by what changes
+// above what shows, so that what shows stays put. A single tap ending in an
+// editable text view puts the caret at the start of the line under the finger
+// and makes it the first responder (the keyboard comes up); one in a
+// read-only text view does nothing of the kind. As it becomes the first
+// responder, and as its insets change while it is, its next layout scrolls
+// the caret's line into what its adjusted insets leave showing.
 Ref newTextView(Rect frame, const std::string& text);
 bool isEditable(id textView);
 void setEditable(id textView, bool editable);
+// The caret's rect in the text view's content (2 points wide, a line high);
+// none until a tap has placed it, or for anything but a text view.
+std::optional<Rect> caretRect(id textView);
 // The height hostkit lays every line of a text view out at: a 17-point body
-// font with a little leading, the scene's choice, not a measured figure.
+// font with a little leading, the scene's choice, not a measured figure; and
+// the width of its characters, on average, the same.
 inline constexpr double textLineHeight = 22;
+inline constexpr double averageCharacterWidth = 8;
 
 // ---- the keyboard --------------------------------------------------------------
 
