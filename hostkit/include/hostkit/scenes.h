@@ -118,14 +118,18 @@ public:
 };
 
 // A long text in a text view, as a notes or a reading app shows it: the view
-// of a controller under a navigation bar, `lines` lines of text, editable
-// unless read only. The app keeps the text clear of the keyboard as Apple's
-// guide to the keyboard has it: while the keyboard is up, as much of it as
-// lies over the text view is the text view's bottom content inset.
+// of a controller under a navigation bar, editable unless read only. Its text
+// is `count` short lines, each a paragraph of its own, or an article of
+// `count` paragraphs: a heading and a lead of a line each, then paragraphs of
+// one to thirteen lines, whose height the view estimates until it has shown
+// them. The app keeps the text clear of the keyboard as Apple's guide to the
+// keyboard has it: while the keyboard is up, as much of it as lies over the
+// text view is the text view's bottom content inset.
 class TextScene : public Scene {
 public:
     enum class Editing { editable, readOnly };
-    explicit TextScene(int lines = 1000, Editing editing = Editing::editable);
+    enum class Text { lines, article };
+    explicit TextScene(int count = 1000, Editing editing = Editing::editable, Text text = Text::lines);
     ~TextScene() override;
     id reading() const override { return textView; }
     double rowHeight() const override;  // a line's
