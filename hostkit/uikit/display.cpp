@@ -133,6 +133,8 @@ void runFrame() {
 
 CommitDelay commitDelayRule() { return commitRule; }
 
+std::int64_t frameAfterNow(int rate) { return frameAfter(nowNanoseconds(), rate); }
+
 int displayFramesPerSecond() {
     return uikitMoves() ? scrollingFramesPerSecond() : timerFramesPerSecond();
 }

@@ -13,6 +13,9 @@ int displayFramesPerSecond();
 // The rule useCommitDelay chose.
 CommitDelay commitDelayRule();
 
+// When the display's next frame at `rate` frames a second comes after now.
+std::int64_t frameAfterNow(int rate);
+
 // Something began to move content frame by frame (a deceleration, an animated
 // offset): the display's frames run from the next one on.
 void needFrames();

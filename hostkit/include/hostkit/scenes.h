@@ -89,6 +89,20 @@ public:
     double rowHeight() const override;
     static double fittingScale();  // 390 / 980
 
+    // The page lays itself out anew at `size` (its own points), as a page
+    // does when its script or late content changes it. The web process
+    // commits it at the display's next frame: the content size follows then,
+    // and a page laid out at another width asks for the scale that fits that
+    // width, unless the person has zoomed: the zoom changes to it and the
+    // offset is rewritten, pinned to the top edge (each coordinate's way from
+    // its minimum scaled by the change, then bounded to where the content can
+    // rest).
+    void layOutPage(Size size);
+    // How much of what the web view shows now (points on the screen) the web
+    // process has not painted yet: it paints what showed as a turn ended, at
+    // the display's next frame.
+    double unpainted() const;
+
     Ref webView;  // the scroll view's delegate
     Ref page;     // the page's view, in the scroll view: what zooms
 };
