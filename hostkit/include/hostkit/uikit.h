@@ -32,7 +32,8 @@ enum class Screen {
     phone1x,    // iPhone 3GS: 320 x 480 at scale 1; status bar 20
     exact,      // the phone, with offsets kept exactly as written
     proMotion,  // iPhone 13 Pro: the phone's points, scale and bars, on a
-                // ProMotion display of up to 120 frames a second
+                // ProMotion display of up to 120 frames a second (as the
+                // later Pro models, iPhone 17 and iPhone Air have)
 };
 void useScreen(Screen screen);
 double screenScale();  // [UIScreen mainScreen].scale
