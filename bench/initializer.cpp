@@ -46,15 +46,20 @@ void initializerCalls() {
     filterCalls();
 
     const IMP implementation = direct::implementationOf(standIn);
+    // Each method to replace is looked up first, as the library does.
+    auto hook = [&](Class cls, const char* method, IMP* previous) {
+        SEL selector = sel_registerName(method);
+        if (class_getInstanceMethod(cls, selector)) {
+            MSHookMessageEx(cls, selector, implementation, previous);
+        }
+    };
     Class window = objc_getClass("UIWindow");
-    MSHookMessageEx(window, sel_registerName("becomeKeyWindow"), implementation, &kept[0]);
+    hook(window, "becomeKeyWindow", &kept[0]);
     class_addMethod(window, sel_registerName("handleMenuLongPress:"), implementation, "v@:@");
     Class scrollView = objc_getClass("UIScrollView");
-    MSHookMessageEx(scrollView, sel_registerName("didMoveToWindow"), implementation, &kept[1]);
-    MSHookMessageEx(scrollView, sel_registerName("_scrollViewWillBeginDragging"), implementation,
-                    &kept[2]);
-    MSHookMessageEx(scrollView, sel_registerName("_scrollViewWillEndDraggingWithDeceleration:"),
-                    implementation, &kept[3]);
+    hook(scrollView, "didMoveToWindow", &kept[1]);
+    hook(scrollView, "_scrollViewWillBeginDragging", &kept[2]);
+    hook(scrollView, "_scrollViewWillEndDraggingWithDeceleration:", &kept[3]);
     class_addMethod(scrollView, sel_registerName("handleTaps:"), implementation, "v@:@");
     class_addMethod(scrollView, sel_registerName("startTovalin"), implementation, "v@:");
     class_addMethod(scrollView, sel_registerName("stopTovalin"), implementation, "v@:");

@@ -75,6 +75,21 @@ struct SeenSpeed {
     // a pixel over the whole stretch.
     double step() const { return ticks > 1 ? std::abs(toY - fromY) / static_cast<double>(ticks - 1) : 0; }
 };
+// What the phone's screen shows at one moment, as hostkit has it then: the
+// screen, its bars, the list and its rows, the alert on top and the keyboard.
+struct PhoneScreen {
+    std::string name;  // the picture's: "scrolling", "menu"...
+    hk::Size screen;
+    hk::Insets safeArea;    // the status bar, the home indicator
+    hk::Rect listFrame;     // in the window
+    hk::Insets listInsets;  // adjusted: the bars above the list, the home indicator below
+    double offset = 0;      // the list's content offset's y
+    double contentHeight = 0;
+    double rowHeight = 0;
+    std::optional<hk::AlertInfo> alert;
+    std::optional<hk::Rect> keyboard;  // in the window
+    long keyboardType = 0;            // of the field that has it
+};
 struct Timeline {
     double lastOffset = 0;  // the content's end, as last seen
     std::vector<Sample> samples;
@@ -82,6 +97,7 @@ struct Timeline {
     std::vector<std::pair<double, double>> fastForwards;  // from, to
     std::vector<hk::AlertInfo> alerts;                      // as each first appeared
     std::vector<SeenSpeed> speeds;                          // each stretch, in order
+    std::vector<PhoneScreen> screens;                       // as pictured, in order
 };
 
 // ---- terminal.cpp: the terminal's modes, restored at exit and on signals ----
@@ -182,6 +198,8 @@ public:
     void fastForward(double seconds);
     // Lets time pass until the list no longer glides after a flick.
     void waitForRest();
+    // Keeps what the phone's screen shows now, for a picture named `name`.
+    void pictureScreen(const std::string& name);
 
     const Timeline& timeline() const { return timeline_; }
     const App& app() const { return app_; }
@@ -250,6 +268,15 @@ void playInteractive(Session& session, Screen& screen);
 // The picture as SVG text, its text drawn in `font`, the same for the same
 // timeline on every run.
 std::string svgPicture(const Timeline& timeline, const Font& font);
+// ---- phone.cpp: the phone's screen as a person sees it ----
+
+PhoneScreen phoneScreen(const App& app, const std::string& name);
+enum class Appearance { Light, Dark };
+// The screen as SVG text in that appearance, its text drawn in `font` (a
+// font of its own, whose definitions are this picture's alone); the same for
+// the same screen on every run.
+std::string phonePicture(const PhoneScreen& screen, Appearance appearance, const Font& font);
+
 // Writes the text to `path`; on failure answers why.
 std::optional<std::string> writeFile(const std::string& path, const std::string& text);
 

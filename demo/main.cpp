@@ -22,7 +22,7 @@ constexpr char appPath[] =
 constexpr char bundleId[] = "com.tovalin.demo";
 
 constexpr char usage[] =
-    "usage: tovalin-demo [--scene NAME] [--interactive | --virtual] [--plain] [--svg PATH] [--help]\n";
+    "usage: tovalin-demo [--scene NAME] [--interactive | --virtual] [--plain] [--svg PATH] [--screens DIR] [--help]\n";
 
 struct Options {
     bool interactive = false;
@@ -30,6 +30,7 @@ struct Options {
     bool plain = false;
     bool help = false;
     std::string svg;
+    std::string screens;
     std::string scene = "list";
 };
 
@@ -57,6 +58,8 @@ Parsed parse(int argc, char** argv) {
         else if (argument == "--help" || argument == "-h") options.help = true;
         else if (argument == "--svg" && i + 1 < argc) options.svg = argv[++i];
         else if (argument == "--svg") parsed.problem = "--svg needs a PATH";
+        else if (argument == "--screens" && i + 1 < argc) options.screens = argv[++i];
+        else if (argument == "--screens") parsed.problem = "--screens needs a DIR";
         else if (argument == "--scene" && i + 1 < argc) options.scene = argv[++i];
         else if (argument == "--scene") parsed.problem = "--scene needs a NAME";
         else parsed.problem = "unknown option " + argument;
@@ -133,7 +136,45 @@ demo::App openApp(const demo::Library& library, const std::string& sceneName) {
     return app;
 }
 
-void report(const demo::Session& session, const std::string& svgPath) {
+// The phone's screen at each moment the session pictured, light and dark, as
+// <folder>/<name>-light.svg and -dark.svg: the paths written, or why not.
+struct Written {
+    struct Picture {
+        std::string path;
+        double offset;  // the list's, as the picture shows it
+    };
+    std::vector<Picture> paths;
+    std::optional<std::string> failure;
+};
+
+Written writeScreens(const demo::Timeline& timeline, const std::string& folder) {
+    Written written;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        written.failure = "cannot make " + folder + ": " + error.message();
+        return written;
+    }
+    const std::pair<demo::Appearance, const char*> appearances[] = {{demo::Appearance::Light, "light"},
+                                                                    {demo::Appearance::Dark, "dark"}};
+    for (const demo::PhoneScreen& screen : timeline.screens) {
+        for (auto [appearance, name] : appearances) {
+            demo::Font font(TOVALIN_DEMO_FONT);
+            std::string path = (std::filesystem::path(folder) / (screen.name + "-" + name + ".svg")).string();
+            std::optional<std::string> failure =
+                font.problem().empty() ? demo::writeFile(path, demo::phonePicture(screen, appearance, font))
+                                       : font.problem();
+            if (failure) {
+                written.failure = "cannot write " + path + ": " + *failure;
+                return written;
+            }
+            written.paths.push_back({path, screen.offset});
+        }
+    }
+    return written;
+}
+
+void report(const demo::Session& session, const std::string& svgPath, const std::vector<Written::Picture>& screens) {
     const demo::Timeline& timeline = session.timeline();
     const demo::Library& library = session.app().library;
     std::printf("report: scene %s\n", session.app().sceneName.c_str());
@@ -155,6 +196,9 @@ void report(const demo::Session& session, const std::string& svgPath) {
         std::printf("report: mark %.10g %.10g %s\n", mark.time, mark.y, mark.label.c_str());
     }
     if (!svgPath.empty()) std::printf("report: svg %s\n", svgPath.c_str());
+    for (const Written::Picture& screen : screens) {
+        std::printf("report: screen %.10g %s\n", screen.offset, screen.path.c_str());
+    }
 }
 
 }  // namespace
@@ -202,14 +246,25 @@ int main(int argc, char** argv) {
     demo::Font font(TOVALIN_DEMO_FONT);
     std::optional<std::string> failure =
         font.problem().empty() ? demo::writeFile(svgPath, demo::svgPicture(session.timeline(), font)) : font.problem();
-    if (options->virtualClock) report(session, failure ? "" : svgPath);
+    Written screens = options->screens.empty() ? Written{} : writeScreens(session.timeline(), options->screens);
+    if (options->virtualClock) report(session, failure ? "" : svgPath, screens.paths);
+    // Each on a line of its own where it would not fit 100 columns after its words.
+    auto tell = [](const char* said, const std::string& path) {
+        std::printf(std::strlen(said) + 1 + path.size() <= 100 ? "%s %s\n" : "%s\n  %s\n", said, path.c_str());
+    };
     if (failure) {
         std::fprintf(stderr, "tovalin-demo: cannot write the picture to %s: %s\n", svgPath.c_str(), failure->c_str());
         status = status ? status : 1;
     } else {
-        // On a line of its own where both would not fit 100 columns.
-        const char* said = "The content offset over time, pictured:";
-        std::printf(std::strlen(said) + 1 + svgPath.size() <= 100 ? "%s %s\n" : "%s\n  %s\n", said, svgPath.c_str());
+        tell("The content offset over time, pictured:", svgPath);
+    }
+    if (screens.failure) {
+        std::fprintf(stderr, "tovalin-demo: %s\n", screens.failure->c_str());
+        status = status ? status : 1;
+    } else if (!options->screens.empty()) {
+        tell(screens.paths.empty() ? "This scene's session pictures no phone screen; none in"
+                                   : "The phone's screen, pictured light and dark, in:",
+             options->screens);
     }
     app.scene.reset();
     return status;

@@ -1,5 +1,7 @@
 // The scripted session: every speed, the quick menu, the minutes dialog, a
-// tap, the countdown's notice and the per-app switch, in about 45 seconds.
+// tap, the countdown's notice and the per-app switch, in about 45 seconds,
+// with the phone's screen pictured while it auto-scrolls, with the menu, with
+// the dialog and with the notice.
 // Each step acts first and then tells what happened, so that a plain line
 // shows the state the step left. As on a phone, a flick's glide comes first
 // and auto-scrolling takes over once the list rests. tests/demo/demo_test.cpp
@@ -30,9 +32,11 @@ void playListScript(Session& s) {
     s.waitForRest();
     s.say("It rests: now it scrolls down by itself.");
     s.wait(2.5);
+    s.pictureScreen("scrolling");
 
     for (int change = 0; change < 3; ++change) {
         openMenu(s, "Two-finger long press: the quick menu.");
+        if (change == 0) s.pictureScreen("menu");
         pick(s, 0, "the next speed.");
         s.wait(2.5);
     }
@@ -43,6 +47,7 @@ void playListScript(Session& s) {
     s.type("1");
     s.say("Type 1 into the field.");
     s.wait(1.0);
+    s.pictureScreen("minutes");
     pick(s, 0, "the dialog confirms.");
     s.wait(1.5);
     pick(s, 0, "it counts from the next start.");
@@ -66,6 +71,7 @@ void playListScript(Session& s) {
     s.fastForward(started + 60 - hk::now());
     s.say("The minute is up: the library stopped the list.");
     s.wait(2.0);
+    s.pictureScreen("notice");
     pick(s, 0, "the notice closes.");
     s.wait(1.0);
 

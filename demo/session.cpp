@@ -170,6 +170,8 @@ void Session::waitForRest() {
     screen_.draw();
 }
 
+void Session::pictureScreen(const std::string& name) { timeline_.screens.push_back(phoneScreen(app_, name)); }
+
 void Session::fastForward(double seconds) {
     double from = hk::now();
     long total = std::lround(seconds);

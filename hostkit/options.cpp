@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "hostkit/uikit.h"
+#include "uikit/background_time.h"
+#include "uikit/key_window.h"
 #include "foundation/timer_tolerance.h"
 #include "uikit/display.h"
 #include "uikit/frame_rates.h"
 #include "uikit/keyboard.h"
+#include "uikit/keyboard_windows.h"
 
 namespace hk {
 namespace {
@@ -40,6 +43,48 @@ const std::vector<Row>& rows() {
                          "neverKey: no source shows the app's window losing key to the keyboard's on "
                          "iOS 14 and later; ALRT issue 17 (iPadOS 13.4.1) saw it after such an alert"},
             detail::keyboardWindowRule, useKeyboardWindow),
+        row(OpenQuestion{"backgroundGrace",
+                         "how long an app that has left runs on before it is suspended",
+                         {"fiveSecondsAsApple", "atOnce", "thirtySecondsOfABackgroundTask"},
+                         "fiveSecondsAsApple: Apple's \"Extending your app's background execution "
+                         "time\" gives applicationDidEnterBackground: five seconds and suspends the "
+                         "app \"shortly after that method returns\"; atOnce: hostkit's earlier "
+                         "reading of \"shortly\"; thirtySecondsOfABackgroundTask: an app that asks "
+                         "for background time (about 30 s left, transistorsoft/"
+                         "cordova-background-geolocation-lt issue 1303)"},
+            detail::backgroundGraceRule, useBackgroundGrace),
+        row(OpenQuestion{"backgroundMode",
+                         "whether the app keeps running in the background, as an app playing "
+                         "audio does",
+                         {"none", "audioAsUIBackgroundModes"},
+                         "none: Apple's \"Configuring background execution modes\", \"Typically, "
+                         "an app is in a suspended state when it's in the background\"; "
+                         "audioAsUIBackgroundModes: the same page's modes that \"enable it to run "
+                         "when in the background, such as playing audio\""},
+            detail::backgroundModeRule, useBackgroundMode),
+        row(OpenQuestion{"keyboardWindows", "which windows the keyboard shows in",
+                         {"iOS14And15", "iOS16AsInQmuiPR1446", "iOS16TwoAsInEverxLabsPR1551"},
+                         "iOS14And15: a UITextEffectsWindow and a UIRemoteKeyboardWindow in the "
+                         "window list (takasek on Qiita, harrisonxi, ALRT issue 17); iOS 16 and "
+                         "later: no UIRemoteKeyboardWindow in it, the keys in a UITextEffectsWindow "
+                         "(QMUI/LookinServer PR 116, Tencent/QMUI_iOS PR 1446, dotnet/macios issue "
+                         "17797), sometimes two of them (everx-labs/UIKit PR 1551)"},
+            detail::keyboardWindowsRule, useKeyboardWindows),
+        row(OpenQuestion{"touchMakesWindowKey", "whether a touch makes its window the key window",
+                         {"noAsOnIOS14_1", "yesAsInDeveloperForums667958"},
+                         "Apple Developer Forums thread 667958: not up to iOS 14.1, from iOS 14.2 on "
+                         "it does (also dev.mo4tech.com, on iOS 14.5); nothing published for iOS 15 "
+                         "and later"},
+            detail::touchMakesWindowKeyRule, useTouchMakesWindowKey),
+        row(OpenQuestion{"topmostKeyAfterAlert",
+                         "whether an alert's dismissal makes the topmost window key",
+                         {"keyStays", "topmostAsInOpenRadar30064691"},
+                         "Open Radar 30064691 (iOS 3 to 10): \"when a UIAlert is dismissed, UIKit "
+                         "will look for the topmost window, and make it key\"; wimagguc/"
+                         "ios-custom-alertview PR 90: keyWindow may be \"anything that covers the "
+                         "application's window (like a keyboard)\"; nothing published for iOS 14 "
+                         "and later"},
+            detail::topmostKeyAfterAlertRule, useTopmostKeyAfterAlert),
         row(OpenQuestion{"scrollingFrameRate",
                          "the frames a second of UIKit's own scrolling (a glide) on a ProMotion iPhone",
                          {"screenMaximumAsSinceIos15", "sixtyInLowPowerMode"},

@@ -33,7 +33,14 @@ void install(const char* className, const Installation* rows, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         SEL method = sel_registerName(rows[i].method);
         if (rows[i].previous) {
-            MSHookMessageEx(cls, method, rows[i].implementation, rows[i].previous);
+            // A release of the toolkit without the method must not end the
+            // app: Substitute's MSHookMessageEx aborts on a method the class
+            // lacks (comex/substitute, lib/darwin/substrate-compat.c), so a
+            // missing one is skipped, and the library does without it. An
+            // inherited one is there to hook: MSHookMessageEx overrides it.
+            if (hasInstanceMethod(cls, method)) {
+                MSHookMessageEx(cls, method, rows[i].implementation, rows[i].previous);
+            }
         } else {
             class_addMethod(cls, method, rows[i].implementation, rows[i].types);
         }

@@ -157,6 +157,7 @@ const std::map<std::string, void*>& bindings() {
         {"_objc_getClass", address(objc_getClass)},
         {"_sel_registerName", address(sel_registerName)},
         {"_class_addMethod", address(class_addMethod)},
+        {"_class_getInstanceMethod", address(class_getInstanceMethod)},
         {"_objc_enumerationMutation", address(objc_enumerationMutation)},
         {"_object_getClass", address(objectGetClass)},
         {"_class_getMethodImplementation", address(getMethodImplementation)},

@@ -9,11 +9,13 @@
 struct objc_object;
 struct objc_selector;
 struct objc_class;
+struct objc_method;
 
 using id = objc_object*;
 using SEL = const objc_selector*;
 using Class = objc_class*;
 using IMP = void (*)();
+using Method = objc_method*;
 
 // One byte on both runtimes: BOOL is `bool` on arm64 iOS and `unsigned char`
 // with GCC's runtime. Values received from the host are read by their lowest
@@ -26,6 +28,7 @@ extern "C" {
 Class objc_getClass(const char* name);
 SEL sel_registerName(const char* name);
 Bool class_addMethod(Class cls, SEL name, IMP imp, const char* types);
+Method class_getInstanceMethod(Class cls, SEL name);
 void objc_enumerationMutation(id collection);
 
 // Cydia Substrate
@@ -42,6 +45,12 @@ namespace tv {
 IMP lookup(id receiver, SEL selector);
 
 inline id asObject(Class cls) { return reinterpret_cast<id>(cls); }
+
+// Whether instances of `cls` answer `selector`, by a method of the class's
+// own or one it inherits.
+inline bool hasInstanceMethod(Class cls, SEL selector) {
+    return class_getInstanceMethod(cls, selector) != nullptr;
+}
 
 }  // namespace tv
 

@@ -8,6 +8,7 @@
 #include "uikit/controllers.h"
 #include "event_log.h"
 #include "uikit/first_responder.h"
+#include "uikit/key_window.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "uikit/presentation.h"
@@ -130,6 +131,7 @@ void viewWillAppear(id self, SEL, BOOL) {
 void viewDidDisappear(id self, SEL, BOOL) {
     Ref responder(std::exchange(alertIn(self).keyboardTakenFrom, nullptr));
     if (responder) message<BOOL>(responder, sel<"becomeFirstResponder">());
+    alertHasGone();
 }
 
 // An alert with text fields comes up with the keyboard up for its first one.

@@ -20,18 +20,17 @@
 // cnblogs.com/bitnpc/p/4598122): "Most apps enter this state [background]
 // briefly on their way to being suspended"; suspended, "the app is in the
 // background but is not executing code. The system moves apps to this state
-// automatically and does not notify them before doing so". hostkit's app asks
-// for no background time, so it is suspended as soon as it is in the
-// background: no timer fires and none of hostkit's own timed work runs; the
-// clock goes on. Back in the foreground the run loop runs again and fires what
-// fell due in the meantime by its rules: a one-shot timer whose time has
-// passed fires, a repeating timer fires once and keeps its schedule (Apple's
-// Timer documentation: a timer whose firing time passes while the run loop
-// cannot check it "doesn't fire until the next time the run loop checks the
-// timer"; published observation, a Stack Overflow answer copied at
+// automatically and does not notify them before doing so". How briefly is
+// background_time.cpp's; suspended, no timer fires and none of hostkit's own
+// timed work runs; the clock goes on. Back in the foreground the run loop runs
+// again and fires what fell due in the meantime by its rules: a one-shot timer
+// whose time has passed fires, a repeating timer fires once and keeps its
+// schedule (Apple's Timer documentation: a timer whose firing time passes while
+// the run loop cannot check it "doesn't fire until the next time the run loop
+// checks the timer"; published observation, a Stack Overflow answer copied at
 // e-learn.cn/qa/answer/792236: "If the app goes to sleep after one minute and
-// wakes up after 12 minutes, the timer will fire immediately, and then again
-// at 20 minutes"; rust-windowing/winit issue 4679: after a thaw an overdue
+// wakes up after 12 minutes, the timer will fire immediately, and then again at
+// 20 minutes"; rust-windowing/winit issue 4679: after a thaw an overdue
 // repeating CFRunLoopTimer is moved on by whole intervals past now, a catch-up
 // that grows with the time the app spent frozen, which is that time counted).
 //
@@ -79,6 +78,8 @@
 #include "foundation/run_loop.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
+#include "uikit/background_time.h"
+#include "uikit/system_overlays.h"
 #include "uikit/views.h"
 
 namespace hk::detail {
@@ -88,11 +89,6 @@ AppState state = AppState::active;
 std::int64_t asleep = 0;  // nanoseconds
 
 long applicationState(id, SEL) { return static_cast<long>(state); }
-
-void become(AppState next) {
-    state = next;
-    record("applicationState", application(), static_cast<long>(next));
-}
 
 // Whether a finger is on a scroll view in `view` or below it.
 bool fingerDownIn(id view) {
@@ -111,16 +107,37 @@ std::int64_t nanosecondsOf(double seconds) {
 
 }  // namespace
 
+void becomeState(AppState next) {
+    state = next;
+    record("applicationState", application(), static_cast<long>(next));
+}
+
+// The system cancels the touches of an app it sends away or covers; hostkit
+// does not model what a scroll view then does with its drag.
+void refuseWhileFingerDown(const char* doing) {
+    for (id window : items(send<id>(application(), "windows"))) {
+        if (fingerDownIn(window)) {
+            throw std::logic_error(
+                std::string("hostkit: a finger is down on a scroll view: lift it before ") + doing);
+        }
+    }
+}
+
 void registerAppLifeCycle() {
     addMethods(objc_getClass("UIApplication"),
                {{"applicationState", method<applicationState>(), "q@:"}});
 }
 
-// Apple's App Programming Guide for iOS: a suspended app "is in the
-// background but is not executing code" (see app_life_cycle.cpp); the
-// system sends it no touch. A test that touches it is mistaken.
-void refuseTouchWhileSuspended() {
-    if (isSuspended()) throw std::logic_error("hostkit: no touch reaches an app in the background");
+// An app in the background is not on screen, and an inactive one "isn't
+// receiving events" (Apple's UIApplication.State.inactive documentation): no
+// touch reaches either. A test that touches them is mistaken.
+void refuseTouchUnlessActive() {
+    if (state == AppState::background) {
+        throw std::logic_error("hostkit: no touch reaches an app in the background");
+    }
+    if (state == AppState::inactive) {
+        throw std::logic_error("hostkit: no touch reaches an inactive app");
+    }
 }
 
 }  // namespace hk::detail
@@ -132,28 +149,23 @@ using namespace detail;
 AppState appState() { return state; }
 
 void enterBackground() {
-    if (state != AppState::active) {
+    if (state == AppState::background) {
         throw std::logic_error("hostkit: the app is not in the foreground");
     }
-    // The system cancels the touches of an app it sends away; hostkit does
-    // not model what a scroll view then does with its drag.
-    for (id window : items(send<id>(application(), "windows"))) {
-        if (fingerDownIn(window)) {
-            throw std::logic_error("hostkit: a finger is down on a scroll view: lift it first");
-        }
-    }
-    become(AppState::inactive);
-    become(AppState::background);
-    setSuspended(true);
+    refuseWhileFingerDown("the app leaves");
+    endOverlay();
+    if (state == AppState::active) becomeState(AppState::inactive);
+    becomeState(AppState::background);
+    beginBackgroundTime();
 }
 
 void enterForeground() {
     if (state != AppState::background) {
         throw std::logic_error("hostkit: the app is not in the background");
     }
-    setSuspended(false);
-    become(AppState::inactive);
-    become(AppState::active);
+    endBackgroundTime();
+    becomeState(AppState::inactive);
+    becomeState(AppState::active);
     // Before a person can touch the screen again, the run loop has run what
     // fell due: first hostkit's own work, which goes by the clock, then the
     // timers.

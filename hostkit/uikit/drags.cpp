@@ -8,6 +8,7 @@
 #include "object_model.h"
 #include "uikit/app_life_cycle.h"
 #include "uikit/deceleration.h"
+#include "uikit/key_window.h"
 #include "uikit/scroll_views.h"
 #include "uikit/views.h"
 
@@ -95,9 +96,10 @@ using namespace detail;
 // ends its drag with willDecelerate false). A view in no window takes no
 // touch.
 id beginDrag(id view, Point velocity) {
-    refuseTouchWhileSuspended();
+    refuseTouchUnlessActive();
     id dragged = nullptr;
     if (view && windowOfView(view)) {
+        touchArrivesIn(windowOfView(view));
         id caught = catchUnder(view);
         dragged = caught ? caught : scrollViewTakingDrag(view, velocity);
         if (dragged) {

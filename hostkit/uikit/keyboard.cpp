@@ -1,29 +1,13 @@
 // The keyboard and the windows it shows in. Apple documents that the keyboard
 // shows while a text field is the first responder and hides when it resigns
 // (UITextField, "Show and hide the keyboard"; UITextFieldDelegate's overview);
-// what holds it on screen is published only as observations:
-//
-// - UIApplication's windows list, with the keyboard up, is the app's window
-//   followed by a UITextEffectsWindow and a UIRemoteKeyboardWindow, each the
-//   size of the screen (takasek, "UIWindowのwindowLevelについて", Qiita, iOS
-//   9.1); the text effects window has the level 1, and the remote keyboard
-//   window that iOS 9 added has 10,000,000 (harrisonxi, "iOS系统的键盘window",
-//   2017), so Apple's order of the list by level keeps them after the app's. UIKit's runtime headers (nst/iOS-Runtime-
-//   Headers, UIKit.framework/UIRemoteKeyboardWindow.h) make the second a
-//   subclass of the first (the private UIAutoRotatingWindow between
-//   UITextEffectsWindow and UIWindow is left out here).
-// - A UITextEffectsWindow's root controller is a UIInputWindowController
-//   (nagasaki-noc.ne.jp, "iOS-UITextEffectsWindowの構造"); no page shows the
-//   remote keyboard window's, which is taken to be the same. The keys are in
-//   the UIRemoteKeyboardWindow (ALRT issue 17: "first responder window is
-//   <UIRemoteKeyboardWindow …>").
-// - The windows stay once made: after the alert that brought the keyboard up
-//   has gone, a UITextEffectsWindow can still be the key window (ALRT issue
-//   17). On iOS 16 the remote keyboard window is reported missing from the
-//   windows list (LookinServer pull request 116, 2023); hostkit is iOS 14 and
-//   15 here.
+// what holds it on screen is published only as observations, by iOS version
+// (keyboard_windows.cpp). The windows stay once made: after the alert that
+// brought the keyboard up has gone, a UITextEffectsWindow can still be the key
+// window (ALRT issue 17).
 #include "uikit/keyboard.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -34,8 +18,8 @@
 #include "event_log.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
-#include "uikit/application.h"
 #include "uikit/controllers.h"
+#include "uikit/keyboard_windows.h"
 #include "uikit/screen.h"
 #include "uikit/text_fields.h"
 #include "uikit/text_views.h"
@@ -44,15 +28,11 @@
 namespace hk::detail {
 namespace {
 
-constexpr double textEffectsLevel = 1;
-constexpr double remoteKeyboardLevel = 10'000'000;
-
 KeyboardWindow keyWindowRule = KeyboardWindow::neverKey;
 
 struct Keyboard {
-    id textEffects = nullptr;  // held by the window list
-    id remote = nullptr;       // held by the window list
-    id keys = nullptr;         // retained; in the remote keyboard window while up
+    KeyboardWindowSet windows;  // none until it first comes up
+    id keys = nullptr;          // retained; in windows.keysWindow while up
 } keyboard;
 
 // The system keyboard's height in portrait, its suggestion bar included.
@@ -68,18 +48,6 @@ double keyboardHeight() {
     if (screenHeight >= 812) return 336;
     if (screenHeight >= 667) return 260;
     return 216;
-}
-
-id newKeyboardWindow(const char* className, double level) {
-    id window = send<id>(reinterpret_cast<id>(objc_getClass(className)), "alloc");
-    window = send<id>(window, "initWithFrame:", mainScreenBounds());
-    send<void>(window, "setWindowLevel:", level);
-    id root = send<id>(reinterpret_cast<id>(objc_getClass("UIInputWindowController")), "alloc");
-    root = send<id>(root, "init");
-    send<void>(window, "setRootViewController:", root);
-    releaseObject(root);
-    enterWindowList(window);
-    return window;
 }
 
 // Those that listen to UIKeyboardWillShowNotification and
@@ -103,17 +71,15 @@ void tellListeners(std::optional<Rect> frame) {
 }
 
 void showKeyboard() {
-    if (!keyboard.textEffects) {
-        keyboard.textEffects = newKeyboardWindow("UITextEffectsWindow", textEffectsLevel);
-        keyboard.remote = newKeyboardWindow("UIRemoteKeyboardWindow", remoteKeyboardLevel);
-    }
+    if (!keyboard.windows.textEffects) keyboard.windows = makeKeyboardWindows();
     if (keyboardUp()) return;
     if (!keyboard.keys) keyboard.keys = newInstance("UIView");
     const Size screen = mainScreenBounds().size;
     const double height = keyboardHeight();
     const Rect frame{{0, screen.height - height}, {screen.width, height}};
     viewIn(keyboard.keys).frame = frame;
-    attach(viewOfController(send<id>(keyboard.remote, "rootViewController")), keyboard.keys);
+    attach(viewOfController(send<id>(keyboard.windows.keysWindow, "rootViewController")),
+           keyboard.keys);
     tellListeners(frame);
 }
 
@@ -156,19 +122,21 @@ void keyboardFollows(id responder) {
 // action is tapped, so here any of its actions does it.
 void keyboardOwnerRemoved(id view) {
     if (keyWindowRule != KeyboardWindow::keyAfterAlertAsInAlrtIssue17) return;
-    if (!isKind(view, textFieldClass()) || !alertOfField(view) || !keyboard.textEffects) return;
-    send<void>(keyboard.textEffects, "makeKeyWindow");
+    if (!isKind(view, textFieldClass()) || !alertOfField(view) || !keyboard.windows.textEffects) {
+        return;
+    }
+    send<void>(keyboard.windows.textEffects, "makeKeyWindow");
 }
 
 bool isKeyboardWindow(id window) {
-    return window && (window == keyboard.textEffects || window == keyboard.remote);
+    return window && std::find(keyboard.windows.all.begin(), keyboard.windows.all.end(), window) !=
+                         keyboard.windows.all.end();
 }
 
 void closeKeyboardWindows() {
-    if (!keyboard.textEffects) return;
+    if (!keyboard.windows.textEffects) return;
     hideKeyboard();
-    closeWindow(keyboard.textEffects);
-    closeWindow(keyboard.remote);
+    for (id window : std::vector<id>(keyboard.windows.all)) closeWindow(window);
     releaseObject(keyboard.keys);
     keyboard = Keyboard{};
 }
@@ -204,11 +172,12 @@ std::optional<Rect> keyboardFrame(id window) {
     id keys = keyboard.keys;
     if (!keys || !windowOfView(keys) || !window) return std::nullopt;
     Point origin{};
-    for (id v = keys; v != keyboard.remote; v = viewIn(v).superview) {
+    id holder = keyboard.windows.keysWindow;
+    for (id v = keys; v != holder; v = viewIn(v).superview) {
         origin.x += viewIn(v).frame.origin.x;
         origin.y += viewIn(v).frame.origin.y;
     }
-    const Rect screen = viewIn(keyboard.remote).frame;
+    const Rect screen = viewIn(holder).frame;
     const Rect in = viewIn(window).frame;
     return Rect{{origin.x + screen.origin.x - in.origin.x, origin.y + screen.origin.y - in.origin.y},
                 viewIn(keys).frame.size};

@@ -133,4 +133,6 @@ long maximumFramesPerSecond() {
     return send<long>(screen, "maximumFramesPerSecond");
 }
 
+Insets safeAreaInsets() { return Insets{detail::current->statusBar, 0, detail::current->homeIndicator, 0}; }
+
 }  // namespace hk

@@ -6,6 +6,7 @@
 #include "uikit/scroll_views.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "uikit/deceleration.h"
 #include "event_log.h"
@@ -21,6 +22,19 @@
 #include "uikit/zooming.h"
 
 namespace hk::detail {
+
+namespace {
+
+// UIKit's runtime headers (nst/iOS-Runtime-Headers, UIScrollView.h) declare
+// both private drag methods; a test may play a release without one
+// (useDragMethods).
+DragMethods dragMethods = DragMethods::both;
+bool scrollViewsRegistered = false;
+
+bool hasWillBeginDragging() { return dragMethods != DragMethods::withoutWillBeginDragging; }
+bool hasWillEndDragging() { return dragMethods != DragMethods::withoutWillEndDragging; }
+
+}  // namespace
 
 ScrollViewState::~ScrollViewState() {
     stopDecelerating(self);
@@ -150,7 +164,7 @@ void beginDragOn(id scrollView, Point velocity) {
     scroll.fingerVelocity = velocity;
     setPanVelocity(scroll.pan, velocity);
     setRecognizerState(scroll.pan, stateBegan);
-    send<void>(scrollView, "_scrollViewWillBeginDragging");
+    if (hasWillBeginDragging()) send<void>(scrollView, "_scrollViewWillBeginDragging");
 }
 
 void fingerMoves(id scrollView, Point velocity) {
@@ -167,10 +181,12 @@ unsigned long endDragOn(id scrollView, unsigned char decelerate) {
         ~Lift() { scrollIn(view).liftFinger(); }  // whatever the method does
     };
     unsigned long answer = 0;
-    {
+    if (hasWillEndDragging()) {
         Lift lift{scrollView};
         answer = send<unsigned long>(scrollView, "_scrollViewWillEndDraggingWithDeceleration:",
                                      decelerate);
+    } else {
+        scrollIn(scrollView).liftFinger();
     }
     setRecognizerState(pan, statePossible);
     // With momentum (its lowest bit), the content goes on at the finger's speed;
@@ -285,9 +301,6 @@ void registerScrollViews() {
                     {"isDecelerating", method<isDeceleratingMethod>(), "C@:"},
                     {"delegate", method<delegate>(), "@@:"},
                     {"setDelegate:", method<setDelegate>(), "v@:@"},
-                    {"_scrollViewWillBeginDragging", method<willBeginDragging>(), "v@:"},
-                    {"_scrollViewWillEndDraggingWithDeceleration:", method<willEndDragging>(),
-                     "B@:B"},
                     {"isScrollEnabled", method<isScrollEnabled>(), "C@:"},
                     {"setScrollEnabled:", method<setScrollEnabled>(), "v@:C"},
                     {"bounces", method<bounces>(), "C@:"},
@@ -297,6 +310,15 @@ void registerScrollViews() {
                     {"alwaysBounceHorizontal", method<alwaysBounceHorizontal>(), "C@:"},
                     {"setAlwaysBounceHorizontal:", method<setAlwaysBounceHorizontal>(), "v@:C"},
                 });
+    scrollViewsRegistered = true;
+    Class scrollView = objc_getClass("UIScrollView");
+    if (hasWillBeginDragging()) {
+        addMethods(scrollView, {{"_scrollViewWillBeginDragging", method<willBeginDragging>(), "v@:"}});
+    }
+    if (hasWillEndDragging()) {
+        addMethods(scrollView, {{"_scrollViewWillEndDraggingWithDeceleration:",
+                                 method<willEndDragging>(), "B@:B"}});
+    }
 }
 
 }  // namespace hk::detail
@@ -331,5 +353,12 @@ void setScrollViewDelegate(id scrollView, id delegate) {
 }
 
 bool isDecelerating(id scrollView) { return detail::isDecelerating(scrollView); }
+
+void useDragMethods(DragMethods methods) {
+    if (detail::scrollViewsRegistered) {
+        throw std::logic_error("hostkit: useDragMethods after the classes were registered");
+    }
+    detail::dragMethods = methods;
+}
 
 }  // namespace hk

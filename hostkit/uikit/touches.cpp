@@ -13,6 +13,7 @@
 #include "uikit/drags.h"
 #include "uikit/gestures.h"
 #include "uikit/hit_testing.h"
+#include "uikit/key_window.h"
 #include "uikit/recognition.h"
 #include "uikit/scroll_views.h"
 #include "uikit/touch_objects.h"
@@ -79,9 +80,10 @@ std::optional<Point> tapPoint(id view) {
 // cancellation follows the action: published observation (day.app, 2016, on
 // how iOS passes touches on): touchesBegan, the tap's action, touchesCancelled).
 void tapAt(id window, Point point) {
-    refuseTouchWhileSuspended();
+    refuseTouchUnlessActive();
     Ref hit(retainObject(hitView(window, point)));
     if (hit) {
+        touchArrivesIn(window);
         const std::vector<Ref> seeing = recognizersSeeing(hit, recognizesTap);
         ResetWhenOver reset{seeing};
         if (std::optional<Catch> caught = caughtBy(hit)) {
@@ -122,7 +124,7 @@ void tap(id view) {
 // Without a cancelling recognizer the view follows the fingers to the end.
 // On gliding content the fingers catch it first (see tapAt).
 void longPress(id window, unsigned long touches, int changes) {
-    refuseTouchWhileSuspended();
+    refuseTouchUnlessActive();
     const Rect bounds = boundsOf(window);
     const Point centre{bounds.origin.x + bounds.size.width / 2,
                        bounds.origin.y + bounds.size.height / 2};
@@ -131,6 +133,7 @@ void longPress(id window, unsigned long touches, int changes) {
         turn();
         return;
     }
+    touchArrivesIn(window);
     const std::vector<Ref> seeing = recognizersSeeing(
         hit, [&](id recognizer) { return recognizesLongPress(recognizer, touches); });
     ResetWhenOver reset{seeing};

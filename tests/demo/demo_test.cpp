@@ -627,6 +627,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--interactive", "--virtual"}, 2,
                                  "tovalin-demo: --interactive and --virtual do not go together", true},
                       OptionCase{{"--svg"}, 2, "tovalin-demo: --svg needs a PATH", true},
+                      OptionCase{{"--screens"}, 2, "tovalin-demo: --screens needs a DIR", true},
                       OptionCase{{"--scene"}, 2, "tovalin-demo: --scene needs a NAME", true},
                       OptionCase{{"--scene", "feeds"}, 2, "tovalin-demo: unknown scene feeds", true},
                       OptionCase{{"--plain", "--fast"}, 2, "tovalin-demo: unknown option --fast", true}));

@@ -145,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{{"setup", "--fast"}, 2, "tovalin: setup: unknown option --fast (see "},
                       AnswerCase{{"fuzz", "soon"}, 2, "tovalin: fuzz: soon is not a number of seconds (see "},
                       AnswerCase{{"demo", "--svg"}, 2, "tovalin: demo: --svg needs a PATH (see "},
+                      AnswerCase{{"demo", "--screens"}, 2, "tovalin: demo: --screens needs a DIR (see "},
                       AnswerCase{{"device", "--url", "http://host/", "--sign"}, 2,
                                  "tovalin: device: --sign needs a KEYID (see "},
                       AnswerCase{{"device", "--url"}, 2, "tovalin: device: --url needs an ADDRESS (see "},

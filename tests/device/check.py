@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Checks of what ios/build makes.
 
-usage: check.py load-commands|footprint|exports|stubs|packages|reproducible|repository|depiction|
-                page|shipped <out-dir> <libTovalin.so>
+usage: check.py load-commands|footprint|exports|stubs|packages|reproducible|repository|release|
+                sources|depiction|page|landing|shipped <out-dir> <libTovalin.so>
 """
 import glob
 import hashlib
+import html
+import http.server
 import io
 import json
 import os
@@ -16,6 +18,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import threading
 
 # Its modules are read from the source tree, which gets no compiled copies.
 sys.dont_write_bytecode = True
@@ -330,6 +333,8 @@ def field_problems(fields, architecture, firmware, payload):
     if not short or len(short) >= 80 or not long.strip(" .\n"):
         problems.append(f"Description: needs a short part under 80 characters and a long part: "
                         f"{fields.get('Description')!r}")
+    elif not short[0].isupper():
+        problems.append(f"Description: the synopsis {short!r} does not start with a capital letter")
     for field, value in fields.items():
         if not value or re.search(r"@[A-Z_]+@", value):
             problems.append(f"{field}: {value!r} was never filled in")
@@ -366,6 +371,9 @@ def check_packages(out, _):
         fields = control_fields(run("dpkg-deb", "-f", deb).decode())
         for problem in field_problems(fields, architecture, firmware, installed_entries(deb)):
             check(False, f"{architecture}: {problem}")
+        check(fields.get("Author") == DEFAULT_AUTHOR and "Homepage" not in fields,
+              f"{architecture}: built with no settings, the Author is {fields.get('Author')!r} and the "
+              f"Homepage {fields.get('Homepage')!r}, not {DEFAULT_AUTHOR!r} and none")
 
         data = tarfile.open(fileobj=io.BytesIO(run("dpkg-deb", "--fsys-tarfile", deb)))
         check(data.extractfile(directory + "Tovalin.plist").read() == FILTER,
@@ -421,8 +429,7 @@ def build(source, out, *options, umask=0o022, zone="UTC", gnupg=None):
     """ios/build of `source` into `out` with `options`, in an environment of its
     own (with `gnupg`, the GnuPG home it signs from); what it printed."""
     env = {name: value for name, value in os.environ.items()
-           if name not in ("SOURCE_DATE_EPOCH", "DEBFULLNAME", "DEBEMAIL", "TOVALIN_SIGN_KEY",
-                           "TOVALIN_REPO_URL", "GNUPGHOME")}
+           if name not in ("SOURCE_DATE_EPOCH", "DEBFULLNAME", "DEBEMAIL", "GNUPGHOME") + SETTINGS}
     env.update(TZ=zone)
     if gnupg:
         env.update(GNUPGHOME=gnupg)
@@ -523,7 +530,7 @@ def refusal_problem(options, words, gnupg=None):
     one line that says `words`, before making anything; or None."""
     with tempfile.TemporaryDirectory(prefix="tovalin-refused-") as scratch:
         out = os.path.join(scratch, "out")
-        env = {k: v for k, v in os.environ.items() if k not in ("TOVALIN_SIGN_KEY", "TOVALIN_REPO_URL")}
+        env = {k: v for k, v in os.environ.items() if k not in SETTINGS}
         if gnupg:
             env["GNUPGHOME"] = gnupg
         result = subprocess.run([os.path.join(ROOT, "ios", "build"), *options, out], env=env,
@@ -548,7 +555,11 @@ def note_problems(said, signed, addressed):
 # The repository's own files, besides the packages.
 INDEXES = {"Packages", "Packages.xz", "Packages.bz2", "Release"}
 PAGE = f"depictions/{PACKAGE}/"
-PAGE_FILES = {"CydiaIcon.png", PAGE + "index.html", PAGE + "icon.png", PAGE + "session.png"}
+# The phone's screens the demo pictures, light and dark, as the page shows them.
+SCREENS = sorted(f"screens/{name.removesuffix('.svg')}.png"
+                 for name in os.listdir(os.path.join(ROOT, "demo", "screens")) if name.endswith(".svg"))
+PICTURES = {"CydiaIcon.png", PAGE + "icon.png", PAGE + "session.png"} | {PAGE + name for name in SCREENS}
+PAGE_FILES = PICTURES | {"index.html", PAGE + "index.html"}
 NATIVE_DEPICTION = PAGE + "depiction.json"
 # What a signed build adds: the signatures of Release, and the public key.
 SIGNATURE_FILES = {"InRelease", "Release.gpg", "tovalin.gpg", "tovalin.asc"}
@@ -557,6 +568,13 @@ PAGE_FIELDS = {"Depiction": PAGE + "index.html", "SileoDepiction": NATIVE_DEPICT
                "Icon": PAGE + "icon.png"}
 # The address the checks' builds are served from, as given (without the closing slash).
 ADDRESS = "http://repository.tovalin.invalid/tovalin"
+# Where the checks' builds say the source is, where to report a problem, and who wrote it.
+SOURCE = "https://source.tovalin.invalid/tovalin"
+SUPPORT = "https://source.tovalin.invalid/tovalin/issues"
+AUTHOR = "Check Author <author@tovalin.invalid>"
+DEFAULT_AUTHOR = "Tovalin developers <developers@tovalin.invalid>"
+# The build's settings from the environment, which a check's build never inherits.
+SETTINGS = ("TOVALIN_SIGN_KEY", "TOVALIN_REPO_URL", "TOVALIN_SOURCE_URL", "TOVALIN_SUPPORT_URL", "TOVALIN_AUTHOR")
 
 
 def check_built_repository(out):
@@ -792,19 +810,26 @@ def changelog_problem(text, words, page, control):
 def check_depiction(out, _):
     """With an address, every package points at the page, the native
     depiction and the icon in the repository, and the native depiction is in
-    Sileo's format, naming only pictures the repository holds and every
-    version's changes; without one, the packages point at nothing and the
-    build says so, the page and the icons are the same. A wrong address or
-    changelog stops the build, which says why."""
+    Sileo's format, shows the phone's screens light and dark and how it moves,
+    names only pictures the repository holds and every version's changes;
+    with a source's address and one for problems, the packages' Homepage is
+    the source, both pages link both, and the author is the one given.
+    Without any, the packages point at nothing and the build says so, the
+    pictures are the same. A wrong address, author or changelog stops the
+    build, which says why."""
     version = open(os.path.join(ROOT, "VERSION")).readline().strip()
     base = ADDRESS + "/"
     for options, words in ((["--url", "ftp://tovalin.invalid/"], "http://"),
-                           (["--url", "http://tovalin.invalid/a b/"], "no spaces")):
+                           (["--url", "http://tovalin.invalid/a b/"], "no spaces"),
+                           (["--source", "tovalin.invalid/source"], "the source's address"),
+                           (["--support", "mailto:someone@tovalin.invalid"], "reporting a problem"),
+                           (["--author", "someone@tovalin.invalid"], "a name and an address")):
         problem = refusal_problem(options, words)
-        check(problem is None, f"a wrong address: {problem}")
+        check(problem is None, f"a wrong setting: {problem}")
     with tempfile.TemporaryDirectory(prefix="tovalin-depiction-") as scratch:
         addressed, bare = os.path.join(scratch, "addressed"), os.path.join(scratch, "bare")
-        said = build(ROOT, addressed, "--url", ADDRESS)
+        said = build(ROOT, addressed, "--url", ADDRESS, "--source", SOURCE, "--support", SUPPORT,
+                     "--author", AUTHOR)
         said_bare = build(ROOT, bare)
         for problem in note_problems(said, False, True):
             check(False, f"the build with an address {problem}")
@@ -824,31 +849,44 @@ def check_depiction(out, _):
                 check(fields.get(field) == base + path and os.path.isfile(os.path.join(repo, path)),
                       f"{architecture}: {field} is {fields.get(field)!r}, not {base + path}, "
                       f"a file of the repository")
-                check(all(f.get(field) == fields.get(field) for f in listed),
-                      f"{architecture}: Packages does not carry {field} as the package does")
                 check(field not in bare_fields,
                       f"{architecture}, without an address: {field} {bare_fields.get(field)!r}")
+            for field, value in (("Homepage", SOURCE), ("Author", AUTHOR)):
+                check(fields.get(field) == value, f"{architecture}: {field} is {fields.get(field)!r}, not {value}")
+            for field in list(PAGE_FIELDS) + ["Homepage", "Author"]:
+                check(all(f.get(field) == fields.get(field) for f in listed),
+                      f"{architecture}: Packages does not carry {field} as the package does")
 
         check(NATIVE_DEPICTION not in repository_files(bare_repo),
               "without an address, the native depiction is there")
-        for name in PAGE_FILES:
+        for name in PICTURES:
             check(same_bytes(os.path.join(repo, name), os.path.join(bare_repo, name)),
-                  f"{name} depends on the address")
+                  f"{name} depends on the settings")
         for name in ("CydiaIcon.png", PAGE + "icon.png"):
             size = png_size(os.path.join(repo, name))
             check(size is not None and size[0] == size[1] >= 120,
                   f"{name}: not a square PNG of 120 px or more: {size}")
+        page_links = {folder: re.findall(r'href="(https?://[^"]+)"', open(os.path.join(folder, PAGE, "index.html")).read())
+                      for folder in (repo, bare_repo)}
+        check(SOURCE in page_links[repo] and SUPPORT in page_links[repo],
+              f"the page links {page_links[repo]}, not the source and where to report a problem")
+        check(not page_links[bare_repo], f"built with no addresses, the page links {page_links[bare_repo]}")
 
         depiction = json.load(open(os.path.join(repo, NATIVE_DEPICTION)))
-        problems, urls = sileo.read(depiction)
+        problems, pictures, links = sileo.read(depiction)
         for problem in problems:
             check(False, f"{NATIVE_DEPICTION}: {problem}")
-        for url in urls:
+        for url in pictures:
             path = url[len(base):] if url.startswith(base) else None
             check(path and png_size(os.path.join(repo, path)),
                   f"{NATIVE_DEPICTION} names {url}, which is no picture in the repository at {base}")
-        check(any(url.endswith("/session.png") for url in urls),
-              f"{NATIVE_DEPICTION} shows no screenshot: {urls}")
+        shots = [shot.get("url") for views in (tab.get("views", []) for tab in depiction.get("tabs", []))
+                 for view in views if view.get("class") == "DepictionScreenshotsView"
+                 for shot in view.get("screenshots", [])]
+        check(sorted(shots) == sorted(base + PAGE + name for name in SCREENS),
+              f"{NATIVE_DEPICTION}'s screenshots are {shots}, not the phone's screens light and dark")
+        check(base + PAGE + "session.png" in pictures, f"{NATIVE_DEPICTION} does not show how it moves: {pictures}")
+        check(sorted(links) == sorted([SOURCE, SUPPORT]), f"{NATIVE_DEPICTION} links {links}")
         tabs = {tab.get("tabname"): tab.get("views", []) for tab in depiction.get("tabs", [])}
         changes = [view.get("title") for view in tabs.get("Changelog", [])
                    if view.get("class") == "DepictionSubheaderView"]
@@ -870,8 +908,10 @@ def check_depiction(out, _):
 
 def check_page(out, _):
     """The package's page, as Chromium shows it on a phone's screen in light
-    and dark: readable at the phone's width, its pictures loaded, each
-    version's changes listed. Screenshots of it are kept in <out>/page/."""
+    and dark: readable at the phone's width, the phone's screens shown in the
+    page's appearance, its icon and how it moves loaded, four steps of how to
+    use it, every Chinese text with its English meaning, each version's
+    changes listed. Screenshots of it are kept in <out>/page/."""
     program = browser.chromium()
     if not program:
         raise Skip("no chromium (Debian's chromium) to render the package's page")
@@ -881,6 +921,8 @@ def check_page(out, _):
         return
     version = open(os.path.join(ROOT, "VERSION")).readline().strip()
     name = control_fields(open(os.path.join(ROOT, "ios", "control")).read())["Name"]
+    # The icon, each screen once, and how it moves.
+    pictures = 2 + len(SCREENS) // 2
     shots = os.path.join(out, "page")
     os.makedirs(shots, exist_ok=True)
     backgrounds = {}
@@ -889,19 +931,241 @@ def check_page(out, _):
             seen, picture = chromium.render("file://" + page, *looks.PHONE, scheme, looks.MEASURE)
             with open(os.path.join(shots, f"{scheme}.png"), "wb") as file:
                 file.write(picture)
-            for problem in looks.problems(seen, name, version, changelog_versions()):
+            for problem in looks.problems(seen, name, version, changelog_versions(), pictures):
+                check(False, f"{scheme}: {problem}")
+            for problem in looks.appearance_problems(seen, scheme):
                 check(False, f"{scheme}: {problem}")
             backgrounds[scheme] = looks.luminance(seen["background"])
+        check_library_texts(seen)
     check(backgrounds["light"] > 0.6 and backgrounds["dark"] < 0.2,
           f"the page's background is not light in light and dark in dark: luminances {backgrounds}")
 
 
+# Where the library keeps the texts its menu and alerts show.
+LIBRARY_TEXT_SOURCES = ["menu/*.cpp", "menu/*.h", "scroller/*.cpp", "scroller/*.h"]
+
+
+def check_library_texts(seen):
+    """Every Chinese text the library can show (each run of Chinese in its
+    string literals) is in the page's table of the Chinese texts, with its
+    English meaning beside it."""
+    literals = []
+    for pattern in LIBRARY_TEXT_SOURCES:
+        for path in glob.glob(os.path.join(ROOT, pattern)):
+            literals += re.findall(r'"((?:[^"\\\n]|\\.)*)"', open(path, encoding="utf-8").read())
+    runs = {run for literal in literals for run in looks.CHINESE.findall(literal)}
+    check(runs, f"found no Chinese text in the library's {LIBRARY_TEXT_SOURCES}")
+    table = [row[0] for row in seen["texts_table"] if len(row) == 2 and row[1]]
+    missing = sorted(run for run in runs if not any(run in text for text in table))
+    check(not missing, f"the page's table of the Chinese texts lacks the library's {missing}")
+
+
+# What a button must open to add a repository, by package manager: Sileo,
+# Sileo/AppDelegate.swift (a sileo:// address whose host is "source"); Zebra,
+# Zebra/ZBAppDelegate.m (zbra://sources/add/, and Cydia's share address,
+# which it reads as the same).
+ADD_SOURCE = {
+    "Sileo": "sileo://source/{}",
+    "Zebra": "zbra://sources/add/{}",
+    "Cydia": "cydia://url/https://cydia.saurik.com/api/share#?source={}",
+}
+
+
+def check_landing(out, _):
+    """The repository's landing page, as Chromium shows it on a phone's screen
+    in light and dark: readable at the phone's width, its picture in the page's
+    appearance, a button for each package manager that adds the repository by
+    its published address, every package in the repository linked to its page;
+    built without an address, no buttons, and it says why. Screenshots of it
+    are kept in <out>/page/landing-<scheme>.png."""
+    program = browser.chromium()
+    if not program:
+        raise Skip("no chromium (Debian's chromium) to render the landing page")
+    shots = os.path.join(out, "page")
+    os.makedirs(shots, exist_ok=True)
+    base = ADDRESS + "/"
+    with tempfile.TemporaryDirectory(prefix="tovalin-landing-") as scratch, browser.Browser(program) as chromium:
+        build(ROOT, scratch, "--url", ADDRESS)
+        pages = {"addressed": os.path.join(scratch, "repo", "index.html"),
+                 "bare": os.path.join(out, "repo", "index.html")}
+        for kind, page in pages.items():
+            if not os.path.isfile(page):
+                check(False, f"{kind}: no landing page at {page}")
+                continue
+            for scheme in ("light", "dark"):
+                seen, picture = chromium.render("file://" + os.path.abspath(page), *looks.PHONE, scheme,
+                                                looks.MEASURE)
+                if kind == "addressed":
+                    with open(os.path.join(shots, f"landing-{scheme}.png"), "wb") as file:
+                        file.write(picture)
+                where = f"{kind}, {scheme}"
+                for problem in looks.readability_problems(seen, 1) + looks.appearance_problems(seen, scheme):
+                    check(False, f"the landing page, {where}: {problem}")
+                buttons = {link["text"]: link["href"] for link in seen["links"] if link["text"].startswith("Add to ")}
+                expected = ({f"Add to {manager}": form.format(base) for manager, form in ADD_SOURCE.items()}
+                            if kind == "addressed" else {})
+                check(buttons == expected, f"the landing page, {where}: its buttons are {buttons}, not {expected}")
+                if kind == "bare":
+                    check("built without its address" in seen["text"],
+                          f"the landing page, {where}, does not say why it has no buttons")
+                hrefs = {link["href"] for link in seen["links"]}
+                repo = os.path.dirname(page)
+                for fields in (control_fields(stanza) for stanza in
+                               open(os.path.join(repo, "Packages")).read().split("\n\n") if stanza.strip()):
+                    page_path = f"depictions/{fields['Package']}/index.html"
+                    check(page_path in hrefs and os.path.isfile(os.path.join(repo, page_path)),
+                          f"the landing page, {where}, does not link {fields['Package']}'s page: {sorted(hrefs)}")
+
+
+def check_release(out, _):
+    """The repository's Release as Sileo reads it: keys lower-cased, its
+    Components there, every package's architecture among its Architectures,
+    and the Packages Sileo fetches first matching its hashes. The reading
+    itself refuses a Release without Components, one that leaves an
+    architecture out, and a Packages changed after Release. (Debian's apt
+    still reads the flat repository with it: device.repository.)"""
+    repo = os.path.join(out, "repo")
+    files = {name: open(os.path.join(repo, name), "rb").read() for name in repository_files(repo)}
+    release = files["Release"].decode()
+    architectures = [architecture for architecture, *_ in PACKAGES]
+    for problem in sileo.release_problems(release, architectures, files):
+        check(False, f"Release, as Sileo reads it: {problem}")
+    packages_xz = files["Packages.xz"]
+    tamperings = [
+        ("without Components", re.sub(r"^Components:.*\n", "", release, flags=re.M), files, "Components"),
+        ("without iphoneos-arm64e", release.replace(" iphoneos-arm64e", ""), files, "iphoneos-arm64e"),
+        ("with Packages.xz changed", release, dict(files, **{"Packages.xz": packages_xz[:-1] + bytes([packages_xz[-1] ^ 1])}),
+         "Packages.xz"),
+    ]
+    for name, changed, changed_files, says in tamperings:
+        found = sileo.release_problems(changed, architectures, changed_files)
+        check(any(says in problem for problem in found), f"a Release {name}: the reading finds {found}")
+
+
+def documented_sources():
+    """[(where, path, text)] of every apt source file the README and the pages
+    under docs/ tell a person to write: `cat > PATH <<'EOF'` ... EOF, or
+    `echo "deb ..." > PATH`."""
+    found = []
+    for page in [os.path.join(ROOT, "README.md")] + sorted(glob.glob(os.path.join(ROOT, "docs", "*.md"))):
+        text = open(page, encoding="utf-8").read()
+        where = os.path.relpath(page, ROOT)
+        for block in re.findall(r"^```[a-z]*\n(.*?)^```", text, re.M | re.S):
+            for path, body in re.findall(r"cat > (\S+) <<'?EOF'?\n(.*?)^EOF$", block, re.M | re.S):
+                found.append((where, path, body))
+            for body, path in re.findall(r'echo "(deb [^"]*)"\s*(?:\\\n\s*)?> (\S+)', block):
+                found.append((where, path, body + "\n"))
+    return found
+
+
+def landing_sources(repo):
+    """[(where, path, text)] of the source files the landing page prints."""
+    text = open(os.path.join(repo, "index.html"), encoding="utf-8").read()
+    return [("the landing page", html.unescape(path), html.unescape(body))
+            for path, body in re.findall(r'<pre data-file="([^"]*)">(.*?)</pre>', text, re.S)]
+
+
+def with_placeholders_filled(text):
+    """The text with each <placeholder> a person fills in (a host, an address)
+    made a host name."""
+    return re.sub(r"<[^<>\n]*>", "phone-repository.tovalin.invalid", text)
+
+
+class RepositoryServer:
+    """The repository folder served over http on this machine, every file at
+    any path that ends with its name, as a static host serves it under the
+    path the docs give."""
+
+    def __init__(self, repo):
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def translate_path(self, path):
+                return os.path.join(repo, os.path.basename(path.split("?", 1)[0]))
+
+            def log_message(self, *_):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.address = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def source_for_apt(text, address, keyring):
+    """A source file as the docs print it, pointed at `address` and `keyring`
+    on this machine."""
+    text = re.sub(r"https?://<[^<>\n]*>(?::\d+)?/|https?://[^\s/\]]+/", address, text)
+    text = re.sub(r"^(Signed-By:).*$", rf"\1 {keyring}", text, flags=re.M)
+    return re.sub(r"signed-by=[^\]\s]+", f"signed-by={keyring}", text)
+
+
+def reader_problems(path, text):
+    """What goes wrong when Sileo, which splits source lines at spaces, reads
+    this source file."""
+    if path.endswith(".list"):
+        problems = sileo.list_problems(text)
+        if "[signed-by=" in text:
+            problems.append("a .list line carries [signed-by=...]")
+        return problems
+    if path.endswith(".sources"):
+        return sileo.sources_problems(text)
+    return [f"{path} is neither a .list nor a .sources file, so apt does not read it"]
+
+
+def check_sources(out, _):
+    """Every apt source the docs and the landing page tell a person to write,
+    read as the phone's clients read it: Sileo (which splits lines at spaces)
+    finds an http(s) address in it and no [signed-by=...] in a .list line, and
+    Debian's apt, trusting the repository's key alone, reads the repository
+    through it over http and offers the package. The docs give the rootless
+    and the rootful source. The reading itself refuses the source line the
+    docs once printed."""
+    sources = documented_sources()
+    paths = {path for _, path, _ in sources}
+    for folder in ("/var/jb/etc/apt/sources.list.d/", "/etc/apt/sources.list.d/"):
+        check(any(path.startswith(folder) for path in paths), f"the docs give no source in {folder}: {sorted(paths)}")
+    old = "deb [signed-by=/var/jb/etc/apt/keyrings/tovalin.gpg] http://host.tovalin.invalid:8080/ ./\n"
+    check(reader_problems("tovalin.list", old), "the reading takes a .list line with [signed-by=...] as good")
+    with tempfile.TemporaryDirectory(prefix="tovalin-sources-") as scratch:
+        with ThrowawayKey(os.path.join(scratch, "gnupg"), "ours") as ours:
+            build(ROOT, os.path.join(scratch, "signed"), "--sign", ours.fingerprint, "--url", ADDRESS,
+                  gnupg=ours.home)
+        build(ROOT, os.path.join(scratch, "unsigned"), "--url", ADDRESS)
+        repo = os.path.join(scratch, "signed", "repo")
+        sources += landing_sources(repo)
+        check(any(where == "the landing page" for where, _, _ in sources), "the landing page prints no source")
+        keyring = shutil.copy(os.path.join(repo, "tovalin.gpg"), scratch)
+        # A source that trusts the address blindly is for an unsigned build.
+        with RepositoryServer(repo) as signed, RepositoryServer(os.path.join(scratch, "unsigned", "repo")) as unsigned:
+            for number, (where, path, text) in enumerate(sources):
+                server = unsigned if re.search(r"^Trusted: yes$|\[trusted=yes\]", text, re.M) else signed
+                name = f"{where}, {path}"
+                for problem in reader_problems(path, with_placeholders_filled(text)):
+                    check(False, f"{name}, as Sileo reads it: {problem}")
+                apt = ScratchApt(os.path.join(scratch, f"apt-{number}"), "iphoneos-arm64", None, keyring)
+                with open(os.path.join(apt.folder, "etc", "sources.list.d", os.path.basename(path)), "w") as file:
+                    file.write(source_for_apt(text, server.address, keyring))
+                status, output = apt.run("apt-get", "update")
+                if status != 0 or "Err:" in output or "W:" in output or "E:" in output:
+                    check(False, f"{name}: apt-get update: {output}")
+                    continue
+                status, output = apt.run("apt-cache", "show", PACKAGE)
+                check(status == 0 and f"Package: {PACKAGE}" in output, f"{name}: apt offers no {PACKAGE}: {output}")
+
+
 CHECKS = {"load-commands": check_load_commands, "footprint": check_footprint,
           "exports": check_exports, "stubs": check_stubs, "packages": check_packages,
-          "reproducible": check_reproducible, "repository": check_repository,
-          "depiction": check_depiction, "page": check_page, "shipped": check_shipped}
+          "reproducible": check_reproducible, "repository": check_repository, "release": check_release,
+          "sources": check_sources, "depiction": check_depiction, "page": check_page,
+          "landing": check_landing, "shipped": check_shipped}
 # What a check needs beyond the device build's tools.
-NEEDS = {"repository": ("gpg", "gpgv")}
+NEEDS = {"repository": ("gpg", "gpgv"), "sources": ("gpg", "apt-get")}
 
 
 def main():

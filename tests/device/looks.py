@@ -33,8 +33,13 @@ MEASURE = r"""
     bodyText: parseFloat(style(document.body).fontSize),
     texts: texts.map(e => ({name: name(e), size: parseFloat(style(e).fontSize), color: style(e).color,
                             background: backgroundOf(e)})),
-    images: [...document.images].map(i => ({src: i.getAttribute('src'), width: box(i).width,
+    images: [...document.images].map(i => ({src: i.getAttribute('src'), shown: i.currentSrc, width: box(i).width,
                                             loaded: i.complete && i.naturalWidth > 0})),
+    links: [...document.querySelectorAll('a[href]')].map(a => ({href: a.getAttribute('href'),
+                                                               text: a.textContent.trim()})),
+    steps: [...document.querySelectorAll('ol li')].map(li => li.textContent.trim()),
+    texts_table: [...document.querySelectorAll('#texts tr')].map(tr => [...tr.cells].map(td => td.textContent.trim())),
+    sources: [...document.querySelectorAll('pre[data-file]')].map(p => ({file: p.dataset.file, text: p.textContent})),
     background: backgroundOf(document.body),
     title: document.querySelector('h1') ? document.querySelector('h1').textContent.trim() : null,
     versions: [...document.querySelectorAll('#changes h3')].map(h => h.textContent.trim()),
@@ -63,12 +68,11 @@ def contrast(first, second):
     return (lighter + 0.05) / (darker + 0.05)
 
 
-def problems(looks, name, version, versions):
-    """What keeps a person on the phone from reading the page: it must be laid
+def readability_problems(looks, least_pictures):
+    """What keeps a person on the phone from reading a page: it must be laid
     out at the phone's width without scrolling sideways, its text large enough
-    and standing out from its background, every picture loaded and within the
-    screen, and it must name the package, its version and each version's
-    changes."""
+    and standing out from its background, and at least `least_pictures`
+    pictures shown, every one loaded and within the screen."""
     found = []
     width = PHONE[0]
     if looks["width"] != width or looks["scale"] != 1:
@@ -87,17 +91,61 @@ def problems(looks, name, version, versions):
              if contrast(t["color"], t["background"]) < LEAST_CONTRAST]
     if faint:
         found.append(f"text with a contrast under {LEAST_CONTRAST}: {faint[:5]}")
-    if len(looks["images"]) < 2:
-        found.append(f"shows {len(looks['images'])} pictures, not the icon and the screenshot")
+    if len(looks["images"]) < least_pictures:
+        found.append(f"shows {len(looks['images'])} pictures, not {least_pictures}")
     for image in looks["images"]:
         if not image["loaded"]:
-            found.append(f"the picture {image['src']} did not load")
+            found.append(f"the picture {image['shown'] or image['src']} did not load")
         elif image["width"] > width:
             found.append(f"the picture {image['src']} is {image['width']} points wide")
+    return found
+
+
+def appearance_problems(looks, scheme):
+    """A picture given in light and dark (a <picture> whose sources are
+    -light.png and -dark.png) must show the one of the page's appearance."""
+    other = "dark" if scheme == "light" else "light"
+    return [f"in {scheme}, the picture {image['shown']} is the {other} one" for image in looks["images"]
+            if re.search(rf"-{other}\.png$", image["shown"] or "")]
+
+
+# Chinese characters (CJK Unified Ideographs).
+CHINESE = re.compile(r"[\u4e00-\u9fff]+")
+
+
+def problems(looks, name, version, versions, pictures):
+    """What is wrong with the package's page as a person on the phone reads it:
+    readable, with `pictures` pictures, the package's name, its version, each
+    version's changes, four steps of how to use it, and beside every Chinese
+    text on the page, in the table of the Chinese texts, its English meaning."""
+    found = readability_problems(looks, pictures)
     if looks["title"] != name:
         found.append(f"its title is {looks['title']!r}, not {name!r}")
     if version not in looks["text"]:
         found.append(f"does not say the version, {version}")
     if looks["versions"] != versions:
         found.append(f"lists the changes of {looks['versions']}, the changelog those of {versions}")
+    if len(looks["steps"]) != 4:
+        found.append(f"gives {len(looks['steps'])} steps of how to use it, not 4: {looks['steps']}")
+    found += translation_problems(looks)
+    return found
+
+
+def translation_problems(looks):
+    """Every row of the table of Chinese texts gives a Chinese text and its
+    English meaning, and every Chinese text on the page is in that table."""
+    found = []
+    translated = set()
+    for row in looks["texts_table"]:
+        if len(row) != 2 or not CHINESE.search(row[0]) or CHINESE.search(row[1]) or \
+                not re.search(r"[A-Za-z]{2}", row[1]):
+            found.append(f"the row {row} is not a Chinese text and its English meaning")
+        else:
+            translated.add(row[0])
+    untranslated = sorted({run for run in CHINESE.findall(looks["text"])
+                           if not any(run in text for text in translated)})
+    if untranslated:
+        found.append(f"shows Chinese without its English meaning: {untranslated}")
+    if not translated:
+        found.append("has no table of the Chinese texts")
     return found

@@ -12,13 +12,16 @@ class ScratchApt:
     setup is read or written, no root is needed, and nothing can be installed."""
 
     def __init__(self, folder, architecture, repository, keyring):
+        """With no `repository`, no source: the caller writes its own into
+        etc/sources.list.d/."""
         self.folder = folder
         for sub in ("etc/apt.conf.d", "etc/preferences.d", "etc/sources.list.d", "etc/trusted.gpg.d",
                     "state/lists/partial", "cache/archives/partial", "log", "download"):
             os.makedirs(os.path.join(folder, sub), exist_ok=True)
         open(os.path.join(folder, "state", "status"), "w").close()
         with open(os.path.join(folder, "etc", "sources.list"), "w") as sources:
-            sources.write(f"deb [signed-by={keyring}] file:{repository} ./\n")
+            if repository:
+                sources.write(f"deb [signed-by={keyring}] file:{repository} ./\n")
         settings = {
             "Dir": folder + "/", "Dir::State": folder + "/state/",
             "Dir::State::status": folder + "/state/status", "Dir::Cache": folder + "/cache/",
@@ -33,6 +36,8 @@ class ScratchApt:
             "APT::Sandbox::User": "root", "Debug::NoLocking": "true",
             # A package for the phone never reaches this machine's dpkg.
             "Dir::Bin::dpkg": "/bin/false",
+            # Straight to the address, whatever proxy the machine names.
+            "Acquire::http::Proxy": "DIRECT",
         }
         self.config = os.path.join(folder, "apt.conf")
         with open(self.config, "w") as config:

@@ -61,6 +61,9 @@ struct World {
     ~World() {
         resetLibrary();
         if (second) hk::closeWindow(second);
+        if (hk::appState() == hk::AppState::background) hk::enterForeground();
+        hk::useTouchMakesWindowKey(hk::TouchMakesWindowKey::noAsOnIOS14_1);
+        hk::useTopmostKeyAfterAlert(hk::TopmostKeyAfterAlert::keyStays);
     }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -205,6 +208,31 @@ bool showsTheMenu(const World&, const Seen& seen) { return showing(seen, "Tovali
 bool showsTheConfirmation(const World&, const Seen& seen) { return showing(seen, "定时已更新"); }
 bool showsTheNotice(const World&, const Seen& seen) {
     return showing(seen, "Tovalin", "自动滚动已自动禁用");
+}
+// The keyboard's last window, once made.
+id keyboardsLast() {
+    const std::vector<id> windows = hk::items(hk::send<id>(hk::application(), "windows"));
+    return windows.size() > 1 && hk::isKindOf(windows.back(), "UITextEffectsWindow") ? windows.back()
+                                                                                     : nullptr;
+}
+bool keyboardWindowHasTheLongPress(const World&, const Seen&) {
+    return keyboardsLast() && hk::gestureRecognizerCount(keyboardsLast()) == 1;
+}
+bool secondWindowHasTheLongPress(const World& w, const Seen&) {
+    return hk::gestureRecognizerCount(w.second) == 1;
+}
+// Refused on the keyboard's window since it became key.
+bool confirmationRefusedOnTheKeyboard(const World&, const Seen&) {
+    const std::vector<hk::Event>& log = hk::events();
+    std::size_t since = log.size();
+    for (std::size_t i = log.size(); i-- > 0 && since == log.size();) {
+        if (log[i].what == "becomeKeyWindow" && log[i].receiver == keyboardsLast()) since = i;
+    }
+    std::size_t refused = 0;
+    for (std::size_t i = since; i < log.size(); ++i) {
+        if (log[i].what == "presentOnKeyboardWindow") ++refused;
+    }
+    return refused == 1;
 }
 
 // Where a step lies among the library's calls on its path: just after the
@@ -569,6 +597,64 @@ INSTANTIATE_TEST_SUITE_P(
                   // formats with other calls of the toolkit's than this one).
                   {"forms the confirmation's message", after("stringWithUTF8String:")},
                   {"shows the confirmation", after(present), showsTheConfirmation}}},
+        // The app has left and runs on for its last seconds: the tick moves
+        // the list out of sight as it would in front.
+        PathCase{"tickAfterTheAppLeft",
+                 [](World& w) {
+                     w.startScrolling(w.scene.list);
+                     hk::enterBackground();
+                 },
+                 [](World&) { hk::runFor(0.01); }, nullptr,
+                 steps({tickReads, {{"writes the offset", after(writeOffset), offsetWritten}}})},
+        // A touch on a window that is not key makes it key, as reported from
+        // iOS 14.2: the window gets the menu's long press before the touch
+        // goes on.
+        PathCase{"becomingKeyByATouch",
+                 [](World& w) {
+                     hk::useTouchMakesWindowKey(
+                         hk::TouchMakesWindowKey::yesAsInDeveloperForums667958);
+                     w.second = hk::openWindow();
+                 },
+                 [](World& w) { hk::tapAt(w.second, {100, 100}); }, "becomeKeyWindow",
+                 {{"adds the menu's long press to the window", after("addGestureRecognizer:"),
+                   secondWindowHasTheLongPress}}},
+        // The dialog's going makes the keyboard's last window key, as Open
+        // Radar 30064691 has it: that window gets the menu's long press, then
+        // the OK handler stores the minutes and presents the confirmation on
+        // the keyboard's window, where UIKit refuses it.
+        PathCase{"dialogOkWithTheTopmostWindowMadeKey",
+                 [](World& w) {
+                     hk::useTopmostKeyAfterAlert(
+                         hk::TopmostKeyAfterAlert::topmostAsInOpenRadar30064691);
+                     *lib().autoDisableMinutes = 1;
+                     w.startScrolling(w.scene.list);
+                     w.openDialog();
+                     hk::type(w.dialog, 0, "30");
+                 },
+                 [](World& w) { hk::pick(w.dialog, 0); }, nullptr,
+                 {{"adds the menu's long press to the keyboard's window",
+                   after("addGestureRecognizer:"), keyboardWindowHasTheLongPress},
+                  {"the OK handler takes the typed text", after("text")},
+                  {"stores the minutes", after("intValue"), minutesStored},
+                  {"invalidates the countdown and lets go of it", after("invalidate"),
+                   countdownCleared},
+                  {"tries to show the confirmation", after(present),
+                   confirmationRefusedOnTheKeyboard}}},
+        // The countdown falls due with the last tick before it, after the
+        // app has left, in its last seconds: the notice is shown out of sight.
+        PathCase{"expiryAfterTheAppLeft",
+                 [](World& w) {
+                     *lib().autoDisableMinutes = 1;
+                     w.startScrolling(w.scene.list);
+                     hk::runFor(59.99);
+                     hk::enterBackground();
+                 },
+                 [](World&) { hk::runFor(0.01); }, nullptr,
+                 steps({stop,
+                        {{"the countdown is invalidated and let go of", after("invalidate", 1),
+                          countdownCleared},
+                         {"the notice is made", after(makeAlert)},
+                         {"and shown", after(present), showsTheNotice}}})},
         // The countdown falls due with the last tick before it.
         PathCase{"expiry",
                  [](World& w) {

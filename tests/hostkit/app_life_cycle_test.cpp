@@ -1,6 +1,7 @@
 // The app's life cycle: its states, the suspended app whose run loop runs
-// nothing, what falls due when it comes back, and the sleeping phone, whose
-// time counts toward nothing.
+// nothing once the seconds it runs on after leaving are over, what falls due
+// when it comes back, and the sleeping phone, whose time counts toward
+// nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hostkit/hostkit.h"
@@ -99,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- timers ------------------------------------------------------------------
 
-// However a timer is put on the run loop, a suspended app fires none, and
-// the clock goes on.
+// However a timer is put on the run loop, it fires on while the app runs on
+// after leaving, and once the app is suspended it fires no more; the clock
+// goes on.
 struct ModeCase {
     const char* name;
     id* mode;  // added for it, or none: +scheduledTimerWithTimeInterval:…
@@ -119,10 +122,14 @@ TEST_P(Suspended, FiresNoTimerWhileTheClockGoesOn) {
     hk::enterBackground();
     const double left = hk::now();
     hk::runFor(60);
-    EXPECT_EQ(count(target), 10);
+    const int ranOn = static_cast<int>(std::lround(hk::backgroundGraceSeconds() / 0.01));
+    ASSERT_GT(ranOn, 0);
+    EXPECT_EQ(count(target), 10 + ranOn) << "it fired for the seconds the app ran on, then not";
+    EXPECT_NEAR(ticks::firings()[target].back(), left + hk::backgroundGraceSeconds(), 1e-9);
+    EXPECT_TRUE(hk::appSuspended());
     EXPECT_DOUBLE_EQ(hk::now(), left + 60);
     hk::enterForeground();
-    EXPECT_EQ(count(target), 11) << "it fired on the return, late";
+    EXPECT_EQ(count(target), 10 + ranOn + 1) << "it fired on the return, late";
     hk::send<void>(timer, "invalidate");
 }
 
@@ -131,12 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, Suspended,
                                          ModeCase{"Common", &NSRunLoopCommonModes}),
                          [](const testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
 
-// A repeating timer back from the background: it fires once if it missed a
-// fire time, and its next fire times stay on its grid.
+// A repeating timer back from the background: it fires on schedule while the
+// app runs on; back after it was suspended, it fires once if it missed a fire
+// time, and its next fire times stay on its grid.
 struct ReturnCase {
     const char* name;
     double interval;
-    double away;           // from the timer's start
+    double away;           // from the timer's start, which is when the app leaves
+    int whileRunningOn;    // its firings before the app is suspended
     bool firesOnReturn;
     double nextAfterStart; // its next fire time then
 };
@@ -145,30 +154,36 @@ class RepeatingTimerBack : public testing::TestWithParam<ReturnCase> {};
 
 TEST_P(RepeatingTimerBack, FiresOnceAndKeepsItsSchedule) {
     const ReturnCase& c = GetParam();
+    ASSERT_EQ(hk::backgroundGraceSeconds(), 5) << "the cases count on five seconds";
     hk::Ref target(ticks::newTarget());
     const double start = hk::now();
     id timer = ticks::schedule(c.interval, target, true);
 
     hk::spendInBackground(c.away);
 
-    ASSERT_EQ(count(target), c.firesOnReturn ? 1 : 0);
-    if (c.firesOnReturn) EXPECT_NEAR(ticks::firings()[target][0], start + c.away, 1e-9);
-    EXPECT_NEAR(fireAtOf(timer), start + c.nextAfterStart, 1e-9);
-    hk::runFor(3 * c.interval);
     const std::vector<double>& times = ticks::firings()[target];
-    ASSERT_EQ(times.size(), (c.firesOnReturn ? 1u : 0u) + 3u);
+    ASSERT_EQ(count(target), c.whileRunningOn + (c.firesOnReturn ? 1 : 0));
+    for (int i = 0; i < c.whileRunningOn; ++i) {
+        EXPECT_NEAR(times[static_cast<std::size_t>(i)], start + (i + 1) * c.interval, 1e-9);
+    }
+    if (c.firesOnReturn) EXPECT_NEAR(times.back(), start + c.away, 1e-9);
+    EXPECT_NEAR(fireAtOf(timer), start + c.nextAfterStart, 1e-9);
+    const std::size_t before = times.size();
+    hk::runFor(3 * c.interval);
+    ASSERT_EQ(times.size(), before + 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(times[times.size() - 3 + i], start + c.nextAfterStart + i * c.interval, 1e-9);
+        EXPECT_NEAR(times[before + i], start + c.nextAfterStart + i * c.interval, 1e-9);
     }
     hk::send<void>(timer, "invalidate");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Visits, RepeatingTimerBack,
-    testing::Values(ReturnCase{"FiveMinutesOfTicks", 0.01, 300.005, true, 300.01},
-                    ReturnCase{"BackOnAFireTime", 0.01, 60, true, 60.01},
-                    ReturnCase{"BackBeforeTheFirst", 0.01, 0.005, false, 0.01},
-                    ReturnCase{"AMinuteTimerThroughAnHour", 60, 3600.5, true, 3660}),
+    testing::Values(ReturnCase{"FiveMinutesOfTicks", 0.01, 300.005, 500, true, 300.01},
+                    ReturnCase{"BackOnAFireTime", 0.01, 60, 500, true, 60.01},
+                    ReturnCase{"BackBeforeTheFirst", 0.01, 0.005, 0, false, 0.01},
+                    ReturnCase{"BackWhileItRanOn", 0.01, 2.005, 200, false, 2.01},
+                    ReturnCase{"AMinuteTimerThroughAnHour", 60, 3600.5, 0, true, 3660}),
     [](const testing::TestParamInfo<ReturnCase>& info) { return info.param.name; });
 
 // A one-shot timer back from the background: it fires at once if its time
@@ -248,8 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- hostkit's own timed work --------------------------------------------------
 
-// Under way when the app leaves, each waits while it is away, and on the
-// return it is where its time has it: past its end, ended.
+// Under way when the app leaves, each goes on while the app runs on; once
+// the app is suspended it waits, and on the return it is where its time has
+// it: past its end, ended.
 struct WorkCase {
     const char* name;
     // Starts the work in the window: a glide of the list, an animated
@@ -258,9 +274,10 @@ struct WorkCase {
     bool (*underWay)(id list, id root);
 };
 
-class OwnWork : public testing::TestWithParam<WorkCase> {
+class OwnWork : public testing::TestWithParam<std::tuple<WorkCase, hk::BackgroundGrace>> {
 protected:
     void SetUp() override {
+        hk::useBackgroundGrace(std::get<1>(GetParam()));
         hk::setRootViewController(window, root);
         hk::makeKey(window);
         hk::addSubview(window, list);
@@ -272,20 +289,25 @@ protected:
     hk::Ref list = hk::newScrollView(hk::screenBounds(), {390, 20000});
 };
 
-TEST_P(OwnWork, WaitsWhileTheAppIsAwayThenEndsWhereItsTimeHasIt) {
-    const WorkCase& c = GetParam();
+// Every piece of work here ends within five seconds: under that grace it
+// has ended before the app is suspended.
+TEST_P(OwnWork, WaitsWhileTheAppIsSuspendedThenEndsWhereItsTimeHasIt) {
+    const WorkCase& c = std::get<0>(GetParam());
+    const bool suspendedAtOnce = hk::backgroundGraceSeconds() == 0;
     c.begin(list, root);
     hk::runFor(0.1);
     ASSERT_TRUE(c.underWay(list, root));
     const double y = hk::contentOffset(list).y;
 
     hk::enterBackground();
+    EXPECT_EQ(hk::appSuspended(), suspendedAtOnce);
     const double left = hk::now();
     hk::runWhileDecelerating();
-    EXPECT_EQ(hk::now(), left) << "nothing runs to wait for";
+    if (suspendedAtOnce) EXPECT_EQ(hk::now(), left) << "nothing runs to wait for";
     hk::runFor(30);
-    EXPECT_TRUE(c.underWay(list, root));
-    EXPECT_EQ(hk::contentOffset(list).y, y);
+    EXPECT_TRUE(hk::appSuspended());
+    EXPECT_EQ(c.underWay(list, root), suspendedAtOnce);
+    if (suspendedAtOnce) EXPECT_EQ(hk::contentOffset(list).y, y);
     hk::enterForeground();
     EXPECT_FALSE(c.underWay(list, root));
     EXPECT_EQ(hk::currentMode(), "kCFRunLoopDefaultMode");
@@ -305,16 +327,23 @@ void presentAnAlert(id root) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OwnWork,
-    testing::Values(
-        WorkCase{"Glide", [](id list, id) { hk::drag(list, {0, -2500}, 1); },
-                 [](id list, id) { return hk::isDecelerating(list); }},
-        WorkCase{"AnimatedOffset",
-                 [](id list, id) {
-                     hk::send<void>(list, "setContentOffset:animated:", hk::Point{0, 3000}, BOOL{1});
-                 },
-                 [](id list, id) { return hk::contentOffset(list).y != 3000; }},
-        WorkCase{"Presentation", [](id, id root) { presentAnAlert(root); }, presenting}),
-    [](const testing::TestParamInfo<WorkCase>& info) { return info.param.name; });
+    testing::Combine(
+        testing::Values(
+            WorkCase{"Glide", [](id list, id) { hk::drag(list, {0, -2500}, 1); },
+                     [](id list, id) { return hk::isDecelerating(list); }},
+            WorkCase{"AnimatedOffset",
+                     [](id list, id) {
+                         hk::send<void>(list, "setContentOffset:animated:", hk::Point{0, 3000},
+                                        BOOL{1});
+                     },
+                     [](id list, id) { return hk::contentOffset(list).y != 3000; }},
+            WorkCase{"Presentation", [](id, id root) { presentAnAlert(root); }, presenting}),
+        testing::Values(hk::BackgroundGrace::atOnce, hk::BackgroundGrace::fiveSecondsAsApple)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == hk::BackgroundGrace::atOnce ? "SuspendedAtOnce"
+                                                                       : "RunningOnFiveSeconds");
+    });
 
 // Back, hostkit's own work goes by the clock before the timers that fell due
 // fire: a timer due in the middle of a transition finds it ended.
@@ -340,11 +369,19 @@ TEST(ReturnOrder, ATransitionDueToEndHasEndedWhenTheTimersFire) {
     hk::makeKey(window);
     watchedRoot = root;
     hk::Ref watcher(hk::send<id>(hk::send<id>(reinterpret_cast<id>(cls), "alloc"), "init"));
-    ticks::schedule(0.1, watcher, false);
+    // Both begin as the app's last seconds run out: both fall due while it is
+    // suspended.
+    hk::enterBackground();
+    hk::runFor(hk::backgroundGraceSeconds() - 0.05);
+    ASSERT_FALSE(hk::appSuspended());
+    ticks::schedule(0.15, watcher, false);
     presentAnAlert(root);
     ASSERT_TRUE(presenting(nullptr, root));
 
-    hk::spendInBackground(10);
+    hk::runFor(10);
+    ASSERT_TRUE(hk::appSuspended());
+    EXPECT_EQ(firings, 0);
+    hk::enterForeground();
     EXPECT_EQ(firings, 1);
     EXPECT_FALSE(sawTransition) << "the timer, due first, fired before the transition's end";
     hk::closeWindow(window);

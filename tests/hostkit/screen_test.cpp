@@ -26,6 +26,7 @@ struct ScreenCase {
     hk::Screen screen;
     double scale;
     hk::Size size;
+    double statusBar, homeIndicator;
 };
 
 class MainScreen : public testing::TestWithParam<ScreenCase> {};
@@ -39,6 +40,8 @@ TEST_P(MainScreen, AnswersItsScaleAndBoundsAndWindowsFillIt) {
     EXPECT_EQ(bounds.origin.y, 0);
     EXPECT_EQ(bounds.size.width, c.size.width);
     EXPECT_EQ(bounds.size.height, c.size.height);
+    EXPECT_EQ(hk::safeAreaInsets().top, c.statusBar);
+    EXPECT_EQ(hk::safeAreaInsets().bottom, c.homeIndicator);
 
     harness::LiveObjects live;
     id window = hk::openWindow();
@@ -55,10 +58,10 @@ TEST_P(MainScreen, AnswersItsScaleAndBoundsAndWindowsFillIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, MainScreen,
-    testing::Values(ScreenCase{"phone", hk::Screen::phone, 3, {390, 844}},
-                    ScreenCase{"phone2x", hk::Screen::phone2x, 2, {375, 667}},
-                    ScreenCase{"phone1x", hk::Screen::phone1x, 1, {320, 480}},
-                    ScreenCase{"exact", hk::Screen::exact, 3, {390, 844}}),
+    testing::Values(ScreenCase{"phone", hk::Screen::phone, 3, {390, 844}, 47, 34},
+                    ScreenCase{"phone2x", hk::Screen::phone2x, 2, {375, 667}, 20, 0},
+                    ScreenCase{"phone1x", hk::Screen::phone1x, 1, {320, 480}, 20, 0},
+                    ScreenCase{"exact", hk::Screen::exact, 3, {390, 844}, 47, 34}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainScreenByDefault, IsThePhone) {

@@ -1,5 +1,8 @@
 // Journeys of a user who leaves the app while it auto-scrolls and comes back:
-// to another app, or with the phone locked and asleep in a pocket.
+// to another app, or with the phone locked and asleep in a pocket. An app
+// runs on for a few seconds after it leaves (how many is a phone's answer;
+// an app that plays audio runs on all the while), and so does auto-scrolling,
+// out of sight; then the app is suspended and the list waits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,10 +44,29 @@ protected:
     }
 };
 
-// Five minutes in another app: the tick fires once on the return, a step of
-// half a point, and then every 10 ms on its old schedule. The list does not
-// jump ahead by the five minutes it missed.
-TEST_F(Away, BackFromAnotherAppTheListTakesOneStepThenScrollsOnAsBefore) {
+// How long the app runs on after leaving, by each answer a phone may give.
+struct RunningOnCase {
+    const char* name;
+    hk::BackgroundGrace grace;
+    hk::BackgroundMode mode;
+    int ticksAway;  // of five minutes away, those that ran
+};
+
+class AwayFor : public Away, public testing::WithParamInterface<RunningOnCase> {
+protected:
+    void SetUp() override {
+        hk::useBackgroundGrace(GetParam().grace);
+        hk::useBackgroundMode(GetParam().mode);
+        Away::SetUp();
+    }
+};
+
+// Five minutes in another app: the list scrolls on out of sight for as long
+// as the app runs on, then waits. Back, the tick fires once on the return
+// (late, half a point) and then every 10 ms on its old schedule: the list
+// does not jump ahead by the time it waited.
+TEST_P(AwayFor, FiveMinutesTheListScrollsOnWhileTheAppRunsThenWaits) {
+    const RunningOnCase& c = GetParam();
     const double started = hk::now();
     hk::drag(scene->list, {0, -1500}, 1);
     restAfterFlick();
@@ -54,54 +76,96 @@ TEST_F(Away, BackFromAnotherAppTheListTakesOneStepThenScrollsOnAsBefore) {
     hk::clearEvents();
     hk::enterBackground();
     hk::runFor(300);
-    EXPECT_EQ(y(), left) << "nothing moved while the app was away";
-    EXPECT_EQ(writes(), 0u);
+    EXPECT_EQ(writes(), static_cast<std::size_t>(c.ticksAway)) << "ticks while the app ran on";
+    EXPECT_NEAR(y(), left + 0.5 * c.ticksAway, 1.0 / 3);
+    const bool suspended = c.ticksAway < 30000;
+    EXPECT_EQ(hk::appSuspended(), suspended);
 
     hk::enterForeground();
-    EXPECT_EQ(writes(), 1u) << "the tick fires once on the return";
-    EXPECT_NEAR(y(), left + 0.5, 1.0 / 3);
+    EXPECT_EQ(writes(), static_cast<std::size_t>(c.ticksAway) + (suspended ? 1 : 0))
+        << "suspended, the tick fires once on the return";
+    EXPECT_NEAR(y(), left + 0.5 * writes(), 1.0 / 3);
     const double next = tickFiresAt();
     EXPECT_GT(next, hk::now());
     EXPECT_NEAR(std::remainder(next - started, 0.01), 0, 1e-9) << "off the tick's schedule";
 
+    const std::size_t back = writes();
     hk::runFor(2);
-    EXPECT_EQ(writes(), 201u);
+    EXPECT_EQ(writes(), back + 200);
     EXPECT_TRUE(scrolling());
-    EXPECT_NEAR(y(), left + 0.5 + 100, 1.0 / 3);
 }
 
-// A list still gliding when the user leaves has come to rest when they come
-// back, where the glide would have ended; auto-scrolling goes on from there.
-TEST_F(Away, AListGlidingWhenTheUserLeavesHasRestedOnTheReturn) {
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AwayFor,
+    testing::Values(RunningOnCase{"FiveSecondsAsApple", hk::BackgroundGrace::fiveSecondsAsApple,
+                                  hk::BackgroundMode::none, 500},
+                    RunningOnCase{"SuspendedAtOnce", hk::BackgroundGrace::atOnce,
+                                  hk::BackgroundMode::none, 0},
+                    RunningOnCase{"ABackgroundTask",
+                                  hk::BackgroundGrace::thirtySecondsOfABackgroundTask,
+                                  hk::BackgroundMode::none, 3000},
+                    RunningOnCase{"AnAppPlayingAudio", hk::BackgroundGrace::fiveSecondsAsApple,
+                                  hk::BackgroundMode::audioAsUIBackgroundModes, 30000}),
+    [](const testing::TestParamInfo<RunningOnCase>& info) { return std::string(info.param.name); });
+
+// A list still gliding when the user leaves glides on while the app runs on
+// and, back, has come to rest where the glide would have ended; auto-scrolling
+// takes over from there, in the background if the app still runs then.
+TEST_P(AwayFor, AListGlidingWhenTheUserLeavesHasRestedOnTheReturn) {
     const double top = y();
     hk::drag(scene->list, {0, -1500}, 1);
+    const double lifted = hk::now();
     hk::runFor(0.3);
     ASSERT_TRUE(hk::isDecelerating(scene->list));
     hk::clearEvents();
 
-    hk::spendInBackground(10);
+    hk::spendInBackground(40);
     EXPECT_FALSE(hk::isDecelerating(scene->list));
-    // The published curve's end: 0.998 of the speed left after each
-    // millisecond; half a pixel of its way left, and one tick's step.
+    // The published curve: 0.998 of the speed left after each millisecond,
+    // until half a pixel of its way is left.
     const double glide = 1500 / (1000 * -std::log(0.998));
-    EXPECT_NEAR(y(), top + glide + 0.5, 0.5);
-    EXPECT_EQ(writes(), 1u) << "once it rests, the tick fires once";
+    const double lastSpeed = 0.5 / 3 * 1000 * -std::log(0.998);  // half a pixel of its way left
+    const double glideSeconds = std::log(lastSpeed / 1500) / std::log(0.998) / 1000;
+    EXPECT_NEAR(y(), top + glide + 0.5 * writes(), 0.5);
+    const double ranOn = GetParam().mode == hk::BackgroundMode::none
+                             ? hk::backgroundGraceSeconds() + 0.3
+                             : 40.3;
+    if (ranOn > glideSeconds) {
+        // The tick fired once as the glide rested, then on its schedule, and,
+        // suspended, once more on the return.
+        const double ticking = ranOn - glideSeconds;
+        const double expected = ticking * 100 + 1 + (GetParam().mode == hk::BackgroundMode::none);
+        EXPECT_NEAR(static_cast<double>(writes()), expected, 3) << "lifted at " << lifted;
+    } else {
+        EXPECT_EQ(writes(), 1u) << "once it rests, on the return, the tick fires once";
+    }
     hk::runFor(1);
     EXPECT_TRUE(scrolling());
-    EXPECT_EQ(writes(), 101u);
 }
 
 // The auto-stop countdown across a time away: it counts the time the phone is
-// awake, in the app or not, and none of the time it sleeps.
+// awake, in the app or not, and none of the time it sleeps. Its time may run
+// out while the app runs on after leaving: the notice then comes out of sight
+// and is waiting on the return.
 struct CountdownCase {
     const char* name;
-    double awake;      // in the background, the phone awake
-    double asleep;     // then asleep
-    bool noticeOnReturn;
-    double noticeLater;  // otherwise, seconds after the return
+    hk::BackgroundGrace grace;
+    double leaveAfter;  // seconds after the countdown was armed
+    double awake;       // in the background, the phone awake
+    double asleep;      // then asleep
+    // Where the notice shows: while the app is away (-1), on the return (0),
+    // or that many seconds after it.
+    double notice;
+    double scrolledAway;  // seconds of auto-scrolling while the app was away
 };
 
-class CountdownAway : public Away, public testing::WithParamInterface<CountdownCase> {};
+class CountdownAway : public Away, public testing::WithParamInterface<CountdownCase> {
+protected:
+    void SetUp() override {
+        hk::useBackgroundGrace(GetParam().grace);
+        Away::SetUp();
+    }
+};
 
 TEST_P(CountdownAway, ItsNoticeComesWhenTheCountdownsTimeIsUp) {
     const CountdownCase& c = GetParam();
@@ -109,23 +173,30 @@ TEST_P(CountdownAway, ItsNoticeComesWhenTheCountdownsTimeIsUp) {
     const double armed = hk::now();
     hk::drag(scene->list, {0, -1500}, 1);
     restAfterFlick();
-    hk::runFor(armed + 20 - hk::now());
+    hk::runFor(armed + c.leaveAfter - hk::now());
     ASSERT_TRUE(scrolling());
     const double left = y();
 
     hk::enterBackground();
     hk::runFor(c.awake);
+    if (c.notice < 0) {
+        EXPECT_FALSE(scrolling()) << "the countdown stopped it out of sight";
+        EXPECT_TRUE(hk::isAlert(hk::presentedController(scene->controller)))
+            << "and presented its notice on the app in the background";
+    }
     if (c.asleep > 0) hk::sleepPhone(c.asleep);
     hk::enterForeground();
 
-    if (c.noticeOnReturn) {
+    // Suspended meanwhile, the tick, due first, took one step on the return.
+    const bool stepOnReturn = c.notice >= 0 && c.scrolledAway < c.awake;
+    EXPECT_NEAR(y(), left + 0.5 * (c.scrolledAway * 100 + stepOnReturn), 1.0 / 3);
+    if (c.notice <= 0) {
         EXPECT_TRUE(noticeShown());
         EXPECT_FALSE(scrolling());
-        EXPECT_NEAR(y(), left + 0.5, 1.0 / 3) << "the tick, due first, took its one step";
     } else {
         EXPECT_FALSE(noticeShown());
         EXPECT_TRUE(scrolling());
-        hk::runFor(c.noticeLater - 0.005);
+        hk::runFor(c.notice - 0.005);
         EXPECT_FALSE(noticeShown());
         EXPECT_TRUE(scrolling());
         hk::runFor(0.01);
@@ -136,14 +207,19 @@ TEST_P(CountdownAway, ItsNoticeComesWhenTheCountdownsTimeIsUp) {
     EXPECT_FALSE(hk::isAlert(hk::topController()));
 }
 
+constexpr hk::BackgroundGrace fiveSeconds = hk::BackgroundGrace::fiveSecondsAsApple;
+
 INSTANTIATE_TEST_SUITE_P(
     Visits, CountdownAway,
-    testing::Values(CountdownCase{"ItsTimeRanOutInAnotherApp", 120, 0, true, 0},
-                    CountdownCase{"BackBeforeItsTime", 25, 0, false, 15},
+    testing::Values(CountdownCase{"ItsTimeRanOutInAnotherApp", fiveSeconds, 20, 120, 0, 0, 5},
+                    CountdownCase{"ItsTimeRanOutAsTheAppRanOn", fiveSeconds, 58, 60, 0, -1, 2},
+                    CountdownCase{"ItsTimeRanOutAsTheAppLeftSuspendedAtOnce",
+                                  hk::BackgroundGrace::atOnce, 58, 60, 0, 0, 0},
+                    CountdownCase{"BackBeforeItsTime", fiveSeconds, 20, 25, 0, 15, 5},
                     // Locked, the phone sleeps a short time after: 10 s
                     // awake, then ten minutes asleep.
-                    CountdownCase{"LockedAndAsleepInAPocket", 10, 600, false, 30},
-                    CountdownCase{"LockedOnTheCharger", 600, 0, true, 0}),
-    [](const testing::TestParamInfo<CountdownCase>& info) { return info.param.name; });
+                    CountdownCase{"LockedAndAsleepInAPocket", fiveSeconds, 20, 10, 600, 30, 5},
+                    CountdownCase{"LockedOnTheCharger", fiveSeconds, 20, 600, 0, 0, 5}),
+    [](const testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,12 +1,14 @@
-// The minutes dialog brings the keyboard up, in windows of its own. As the
-// phone does by default, the app's window stays key and every alert shows; as
-// one published report saw it (ALRT issue 17), the keyboard's window may be
-// left key after the dialog's OK, and then each alert the library presents on
-// what is on top of the key window is refused until the app's window is key
-// again. That is the library's design: it presents on whatever is on top.
+// The minutes dialog brings the keyboard up, in windows of its own (which
+// ones depends on the iOS version). As the phone does by default, the app's
+// window stays key and every alert shows; as one published report saw it
+// (ALRT issue 17), the keyboard's window may be left key after the dialog's
+// OK, and then each alert the library presents on what is on top of the key
+// window is refused until the app's window is key again. That is the
+// library's design: it presents on whatever is on top.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "tovalin.h"
 
@@ -32,14 +34,26 @@ struct KeyboardCase {
     bool keyboardWindowKey;  // after the dialog's OK
 };
 
-class KeyboardWindowJourney : public LibraryTest,
-                              public testing::WithParamInterface<KeyboardCase> {
+struct LayoutCase {
+    const char* name;
+    hk::KeyboardWindows layout;
+};
+const auto layouts = testing::Values(
+    LayoutCase{"iOS14And15", hk::KeyboardWindows::iOS14And15},
+    LayoutCase{"iOS16", hk::KeyboardWindows::iOS16AsInQmuiPR1446},
+    LayoutCase{"iOS16WithTwo", hk::KeyboardWindows::iOS16TwoAsInEverxLabsPR1551});
+
+class KeyboardWindowJourney
+    : public LibraryTest,
+      public testing::WithParamInterface<std::tuple<KeyboardCase, LayoutCase>> {
 protected:
     void SetUp() override {
-        hk::useKeyboardWindow(GetParam().rule);
+        hk::useKeyboardWindow(rule().rule);
+        hk::useKeyboardWindows(std::get<1>(GetParam()).layout);
         LibraryTest::SetUp();
         scene.emplace();
     }
+    static const KeyboardCase& rule() { return std::get<0>(GetParam()); }
     id top() const { return hk::topController(); }
     bool scrolling() const { return *lib->timer != nullptr; }
     void flick() {
@@ -54,7 +68,7 @@ protected:
 };
 
 TEST_P(KeyboardWindowJourney, SettingTheMinutesThenTheAutoStop) {
-    const bool refused = GetParam().keyboardWindowKey;
+    const bool refused = rule().keyboardWindowKey;
     *lib->autoDisableMinutes = 2;
     flick();
     ASSERT_NE(*lib->autoDisableTimer, nullptr) << "a two-minute countdown runs";
@@ -116,15 +130,20 @@ TEST_P(KeyboardWindowJourney, SettingTheMinutesThenTheAutoStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, KeyboardWindowJourney,
-    testing::Values(KeyboardCase{"appWindowStaysKey", hk::KeyboardWindow::neverKey, false},
-                    KeyboardCase{"keyboardWindowKeyAsInAlrtIssue17",
-                                 hk::KeyboardWindow::keyAfterAlertAsInAlrtIssue17, true}),
-    [](const testing::TestParamInfo<KeyboardCase>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(KeyboardCase{"appWindowStaysKey", hk::KeyboardWindow::neverKey, false},
+                        KeyboardCase{"keyboardWindowKeyAsInAlrtIssue17",
+                                     hk::KeyboardWindow::keyAfterAlertAsInAlrtIssue17, true}),
+        layouts),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "On" + std::get<1>(info.param).name;
+    });
 
-class KeyboardWindowLeftKey : public LibraryTest {
+class KeyboardWindowLeftKey : public LibraryTest, public testing::WithParamInterface<LayoutCase> {
 protected:
     void SetUp() override {
         hk::useKeyboardWindow(hk::KeyboardWindow::keyAfterAlertAsInAlrtIssue17);
+        hk::useKeyboardWindows(GetParam().layout);
         LibraryTest::SetUp();
         scene.emplace();
     }
@@ -133,7 +152,7 @@ protected:
 // While the keyboard's window is key, the quick menu's long press finds the
 // keyboard's controller on top: each state of the press (began, three
 // changes, ended) tries to present the menu there, and none shows.
-TEST_F(KeyboardWindowLeftKey, TheQuickMenuStaysShutUntilTheAppsWindowIsKeyAgain) {
+TEST_P(KeyboardWindowLeftKey, TheQuickMenuStaysShutUntilTheAppsWindowIsKeyAgain) {
     hk::longPress(scene->window);
     hk::pick(hk::topController(), 1);
     hk::runFor(hk::transitionSeconds);
@@ -151,5 +170,10 @@ TEST_F(KeyboardWindowLeftKey, TheQuickMenuStaysShutUntilTheAppsWindowIsKeyAgain)
     EXPECT_EQ(hk::describeAlert(hk::topController()).title, "Tovalin快捷菜单");
     hk::pick(hk::topController(), "取消");
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, KeyboardWindowLeftKey, layouts,
+                         [](const testing::TestParamInfo<LayoutCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

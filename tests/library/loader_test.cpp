@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string>
 
 #include "support/harness.h"
 #include "support/installation.h"
@@ -59,12 +61,96 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"inTheMiddle", "/private/var/containers/Bundle/Application/0A1B/Notes.app/Notes",
                  true},
         PathCase{"bareDirectory", "/var/containers/Bundle/Application", true},
+        // App extensions run from their app's PlugIns folder, and every loader
+        // injects into them (see docs/layout.md).
+        PathCase{"shareExtension",
+                 "/var/containers/Bundle/Application/0A1B/Notes.app/PlugIns/NotesShare.appex/NotesShare",
+                 true},
+        PathCase{"widget",
+                 "/var/containers/Bundle/Application/2C3D/Weather.app/PlugIns/WeatherWidget.appex/"
+                 "WeatherWidget",
+                 true},
+        PathCase{"keyboard",
+                 "/var/containers/Bundle/Application/4E5F/Keys.app/PlugIns/Keyboard.appex/Keyboard",
+                 true},
+        PathCase{"systemAppsExtension",
+                 "/Applications/MobileNotes.app/PlugIns/NotesShare.appex/NotesShare", false},
         PathCase{"systemApp", "/Applications/MobileSafari.app/MobileSafari", false},
         PathCase{"daemon", "/usr/libexec/backboardd", false},
         PathCase{"otherLetterCase", "/var/containers/bundle/Application/0A1B/Notes.app/Notes",
                  false},
         PathCase{"truncated", "/var/containers/Bundle/Applicatio", false},
         PathCase{"empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A release of iOS whose UIScrollView lacks the drag method that
+// MISSING_DRAG_METHOD names. Prints what got installed, then what a drag, a
+// release without momentum, a tap and the menu's long press do.
+HARNESS_BEFORE_START(launchWithoutADragMethod) {
+    const std::string missing = std::getenv("MISSING_DRAG_METHOD");
+    hk::useDragMethods(missing == "_scrollViewWillBeginDragging"
+                           ? hk::DragMethods::withoutWillBeginDragging
+                           : hk::DragMethods::withoutWillEndDragging);
+}
+
+HARNESS_SCENARIO(launchWithoutADragMethod) {
+    const char* missing = std::getenv("MISSING_DRAG_METHOD");
+    std::map<std::string, IMP> before;
+    for (auto& row : replaced) before[row[1]] = implementationOf(row[0], row[1]);
+    const Exports& lib = load();
+    int replacedRows = 0, addedRows = 0;
+    for (auto& row : replaced) {
+        replacedRows += answers(row[0], row[1]) && implementationOf(row[0], row[1]) != before[row[1]];
+    }
+    for (auto& row : added) addedRows += answers(row[0], row[1]);
+    std::printf("%d replaced, %d added, %s %s\n", replacedRows, addedRows, missing,
+                answers("UIScrollView", missing) ? "there" : "absent");
+
+    Scene scene;
+    auto running = [&] { return *lib.timer ? "running" : "not running"; };
+    hk::beginDrag(scene.list, {0, -900});
+    std::printf("after a vertical drag: %s\n", running());
+    hk::endDrag(scene.list, 0);
+    std::printf("after its release without momentum: %s\n", running());
+    if (!*lib.timer) hk::send<void>(scene.list, "startTovalin");
+    hk::tap(scene.list);
+    std::printf("after a tap: %s\n", running());
+    hk::longPress(scene.window);
+    std::printf("a two-finger long press opens %s\n", hk::isAlert(hk::topController()) ? "the menu" : "nothing");
+    return 0;
+}
+
+struct MissingMethodCase {
+    const char* name;
+    const char* method;
+    const char* does;
+};
+
+class MissingMethod : public ::testing::TestWithParam<MissingMethodCase> {};
+
+// The initializer skips a method to replace that the class lacks, under every
+// framework: Substitute's MSHookMessageEx would abort the app on it.
+TEST_P(MissingMethod, TheAppLaunchesWithEveryOtherRowAndTheLibraryDoesWithoutIt) {
+    const MissingMethodCase& c = GetParam();
+    const harness::ChildResult child = harness::runChild(
+        harness::appExecutablePath(), "launchWithoutADragMethod", {{"MISSING_DRAG_METHOD", c.method}});
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_EQ(child.output, std::string("3 replaced, 6 added, ") + c.method + " absent\n" + c.does);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, MissingMethod,
+    ::testing::Values(
+        MissingMethodCase{"withoutTheBeginDragMethod", "_scrollViewWillBeginDragging",
+                          "after a vertical drag: not running\n"
+                          "after its release without momentum: not running\n"
+                          "after a tap: not running\n"
+                          "a two-finger long press opens the menu\n"},
+        MissingMethodCase{"withoutTheEndDragMethod", "_scrollViewWillEndDraggingWithDeceleration:",
+                          "after a vertical drag: running\n"
+                          "after its release without momentum: running\n"
+                          "after a tap: not running\n"
+                          "a two-finger long press opens the menu\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 IMP ownStopTovalin = reinterpret_cast<IMP>(+[](id, SEL) {});

@@ -194,6 +194,7 @@ Event event(Random& r, const Model& m) {
         {EventKind::Type, withFields.empty() ? 0 : 20},
         {EventKind::Relaunch, 1},
         {EventKind::Away, down.empty() ? 3 : 1},
+        {EventKind::Cover, down.empty() ? 2 : 1},
     };
     int total = 0;
     for (const Weighted& w : weights) total += w.weight;
@@ -254,18 +255,38 @@ Event event(Random& r, const Model& m) {
         }
         case EventKind::Relaunch: e.shape = shape(r); break;
         case EventKind::Away: {
-            // Past a countdown or not, a glide or not: a few milliseconds to an hour.
-            const int kind = r.below(4);
+            // Past a countdown or not, a glide or not: a few milliseconds to an
+            // hour; around the seconds the app runs on after leaving. An app
+            // that runs all the while ticks all the while: no longer than an
+            // Advance then.
+            const int kind = r.below(5);
+            const std::int64_t grace = m.phone.backgroundGrace;
             e.nanoseconds = kind == 0 ? r.below(100) * 1'000'000
                           : kind == 1 ? duration(r, m)
                           : kind == 2 ? (1 + r.below(3600)) * second
+                          : kind == 3 ? std::max<std::int64_t>(0, grace + (r.below(3) - 1) * tick)
                                       : 0;
+            if (m.phone.runsInBackground && m.tick) {
+                e.nanoseconds = std::min(e.nanoseconds, longestWhileTicking);
+            }
             if (r.chance(40)) e.asleep = (1 + r.below(3600)) * second;
             break;
         }
+        case EventKind::Cover: e.nanoseconds = duration(r, m); break;
         default: break;
     }
     return e;
+}
+
+void samePhone(Shape& to, const Shape& from) {
+    to.keyboardWindowKey = from.keyboardWindowKey;
+    to.backgroundGrace = from.backgroundGrace;
+    to.runsInBackground = from.runsInBackground;
+    to.keyboardWindows = from.keyboardWindows;
+    to.touchMakesKey = from.touchMakesKey;
+    to.topmostKeyAfterAlert = from.topmostKeyAfterAlert;
+    to.proMotion = from.proMotion;
+    to.ticksALittleLate = from.ticksALittleLate;
 }
 
 }  // namespace
@@ -273,9 +294,19 @@ Event event(Random& r, const Model& m) {
 Sequence sequenceOf(std::uint64_t seed) {
     Random r(seed * 0x2545f4914f6cdd1dULL + 1);
     Sequence s{shape(r), {}};
-    // A quarter of the phones leave the keyboard's window key after an alert
-    // (drawn from the seed alone, so that the other draws stay as they were).
+    // The phone's answers, drawn from the seed alone, so that the other draws
+    // stay as they were: a quarter leave the keyboard's window key after an
+    // alert; the app runs on five seconds, none or thirty after leaving, a
+    // quarter of them all the while; the keyboard's windows of each iOS
+    // version; a touch makes its window key on half, the topmost window is
+    // made key after an alert on half.
     s.shape.keyboardWindowKey = seed % 4 == 3;
+    const std::int64_t graces[] = {5 * second, 0, 30 * second};
+    s.shape.backgroundGrace = graces[(seed / 4) % 3];
+    s.shape.runsInBackground = (seed / 12) % 4 == 3;
+    s.shape.keyboardWindows = static_cast<int>((seed / 48) % 3);
+    s.shape.touchMakesKey = (seed / 144) % 2 == 1;
+    s.shape.topmostKeyAfterAlert = (seed / 288) % 2 == 1;
     // A third of them have a ProMotion screen, and a fifth a system that
     // lets the tick fire a little late.
     s.shape.proMotion = seed % 3 == 1;
@@ -306,9 +337,7 @@ Sequence sequenceOf(std::uint64_t seed) {
     for (int n = 5 + r.below(36); n > 0; --n) {
         s.events.push_back(event(r, m));
         // The same phone after a relaunch.
-        s.events.back().shape.keyboardWindowKey = s.shape.keyboardWindowKey;
-        s.events.back().shape.proMotion = s.shape.proMotion;
-        s.events.back().shape.ticksALittleLate = s.shape.ticksALittleLate;
+        samePhone(s.events.back().shape, s.shape);
         apply(m, normalized(s.events.back(), m));
     }
     reached = before;
@@ -332,6 +361,15 @@ std::string describe(const Shape& s) {
         out += line;
     }
     if (s.keyboardWindowKey) out += " the keyboard's window stays key after an alert;";
+    const char* const keyboards[] = {"iOS 14 and 15", "iOS 16", "iOS 16 with two"};
+    std::snprintf(line, sizeof line,
+                  " runs on %.17g s after leaving%s; the keyboard's windows of %s;%s%s",
+                  static_cast<double>(s.backgroundGrace) / 1e9,
+                  s.runsInBackground ? " (and all the while, playing audio)" : "",
+                  keyboards[s.keyboardWindows % 3],
+                  s.touchMakesKey ? " a touch makes its window key;" : "",
+                  s.topmostKeyAfterAlert ? " the topmost window is key after an alert;" : "");
+    out += line;
     if (s.proMotion) out += " a ProMotion screen, glides at 120 frames a second;";
     if (s.ticksALittleLate) out += " the tick fires up to a tenth of its interval late;";
     return out;
@@ -386,6 +424,10 @@ std::string describe(const Event& e) {
                           e.text.c_str(), e.depth, e.window);
             break;
         case EventKind::Relaunch: return "relaunch; " + describe(e.shape);
+        case EventKind::Cover:
+            std::snprintf(line, sizeof line, "Control Center over the app for %lld ns",
+                          static_cast<long long>(e.nanoseconds));
+            break;
         case EventKind::Away:
             std::snprintf(line, sizeof line,
                           "leave the app for %lld ns, the phone then asleep for %lld ns, and "
@@ -424,6 +466,7 @@ std::optional<std::uint64_t> apply(Model& m, const Event& e) {
             if (std::optional<int> a = m.alertAt(e.window, e.depth)) m.type(*a, e.text);
             break;
         case EventKind::Away: m.leaveAndComeBack(e.nanoseconds, e.asleep); break;
+        case EventKind::Cover: m.cover(e.nanoseconds); break;
         case EventKind::Relaunch:
             if (m.disabled) ++reached.relaunchesDisabled;
             m = Model(e.shape, m.disabled, m.now);

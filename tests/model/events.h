@@ -39,6 +39,7 @@ enum class EventKind {
     Type,
     Relaunch,
     Away,
+    Cover,
 };
 
 // One event; which fields count depends on the kind. Alerts are named by
@@ -56,7 +57,7 @@ struct Event {
     unsigned char decelerate = 0;
     unsigned long touches = 2;
     int changes = 0;
-    std::int64_t nanoseconds = 0;  // Away: of the phone awake
+    std::int64_t nanoseconds = 0;  // Away: of the phone awake; Cover: how long
     std::int64_t asleep = 0;       // Away: of the phone asleep
     Size size{};
     bool key = false;

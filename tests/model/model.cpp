@@ -117,11 +117,7 @@ double onPixelGrid(double points) {
 }
 
 Model::Model(const Shape& shape, bool disabledFlag, std::int64_t start)
-    : disabled(disabledFlag),
-      now(start),
-      keyboardWindowKeyAfterAlert_(shape.keyboardWindowKey),
-      glideFramesPerSecond_(shape.proMotion ? 120 : 60),
-      ticksALittleLate_(shape.ticksALittleLate) {
+    : phone(shape), disabled(disabledFlag), now(start) {
     // What the start itself made: the key window's long press, each scroll
     // view's tap in a window. The counts of the toolkit's own runs start after it.
     for (bool navigation : shape.navigation) windows.push_back(Window{navigation});
@@ -142,8 +138,17 @@ std::optional<Presenter> Model::anchor() const {
         const std::vector<int>& chain = windows[w].presented;
         return Presenter{static_cast<int>(w), chain.empty() ? -1 : chain.back()};
     }
-    if (keyboardWindowKey) return Presenter{-1, -1};
+    if (keyboardWindowKey >= 0) return Presenter{-1 - keyboardWindowKey, -1};
     return std::nullopt;
+}
+
+// The keyboard's windows are made as it first comes up, for the field of a
+// dialog that has appeared, and stay.
+int Model::keyboardWindowCount() const {
+    for (const Alert& a : alerts) {
+        if (a.hasField && a.appeared <= now) return phone.keyboardWindows == 1 ? 1 : 2;
+    }
+    return 0;
 }
 
 std::optional<int> Model::keyboardOwner() const {
@@ -214,7 +219,7 @@ void Model::start(int view) {
 // golden ratio of a tenth of its interval, when the system adds tolerance;
 // the countdown, a one-shot timer, keeps its time.
 std::int64_t Model::dueAt(const Timer& t) const {
-    if (!ticksALittleLate_ || !tick || &t != &*tick) return t.fireAt;
+    if (!phone.ticksALittleLate || !tick || &t != &*tick) return t.fireAt;
     double whole = 0;
     const double fraction = std::modf(static_cast<double>(t.firings + 1) * 0.6180339887498949, &whole);
     return t.fireAt + static_cast<std::int64_t>(fraction * static_cast<double>(t.interval / 10));
@@ -248,7 +253,7 @@ void Model::startDeceleration(int view) {
     const Deceleration d{view, glide(v.content.width > v.frame.width, v.offset.x, v.fingerVelocity.x),
                          glide(v.content.height > v.frame.height, v.offset.y, v.fingerVelocity.y), now};
     if (d.x.done && d.y.done) return;
-    if (decelerations.empty()) nextFrame = frameAfter(now, glideFramesPerSecond_);
+    if (decelerations.empty()) nextFrame = frameAfter(now, phone.proMotion ? 120 : 60);
     decelerations.push_back(d);
     ++reached.decelerations;
 }
@@ -283,7 +288,7 @@ static double stepGlide(Glide& g, double decay, double length, double frameLengt
 // One display frame: each motion where the curve has it, until both its axes rest.
 void Model::frame() {
     now = nextFrame;
-    if (glideFramesPerSecond_ == 120) ++reached.framesAt120;
+    if (phone.proMotion) ++reached.framesAt120;
     for (auto d = decelerations.begin(); d != decelerations.end();) {
         ScrollView& v = views[d->view];
         const double decay = std::pow(normalRate, static_cast<double>(now - d->start) / 1e6);
@@ -292,7 +297,7 @@ void Model::frame() {
         v.offset = {onPixelGrid(x), onPixelGrid(y)};
         d = d->x.done && d->y.done ? decelerations.erase(d) : d + 1;
     }
-    if (!decelerations.empty()) nextFrame = frameAfter(now, glideFramesPerSecond_);
+    if (!decelerations.empty()) nextFrame = frameAfter(now, phone.proMotion ? 120 : 60);
 }
 
 // A scroll view scrolls an axis when its content is longer than its frame
@@ -312,6 +317,7 @@ bool Model::takesDrag(int view, Point velocity) const {
 void Model::beginDrag(int view, Point velocity) {
     ScrollView& v = views[view];
     if (v.window < 0) return;  // no finger reaches a view in no window
+    touchLandsIn(v.window);
     Point atBegin = velocity;
     if (decelerating(view)) {
         // A finger on gliding content catches it: the drag begins at once,
@@ -422,6 +428,11 @@ std::optional<int> Model::scrollViewTapped(int view) const {
 // drag begins, no recognizer but its pan recognizes, and the finger lifts
 // without momentum.
 void Model::tap(int view) {
+    const ScrollView& v = views[view];
+    if (v.window >= 0 && v.frame.width > 0 && v.frame.height > 0 && std::isfinite(v.offset.x) &&
+        std::isfinite(v.offset.y)) {
+        touchLandsIn(v.window);  // the finger lands where the view shows
+    }
     const std::optional<int> tapped = scrollViewTapped(view);
     if (tapped && decelerating(*tapped)) {
         catchGlide(*tapped);
@@ -504,9 +515,11 @@ void Model::advance(std::int64_t nanoseconds) {
     now = end;
 }
 
-// Away, the app runs nothing; the clock moves on while the phone is awake and
-// stands still while it sleeps. Back, what fell due runs at once: a glide's
-// next frame, where the time since the lift has it, then the timers.
+// Away, the app runs on for its grace of the phone's awake time (all of it
+// with a background mode), then nothing; the clock moves on while the phone
+// is awake and stands still while it sleeps. Back, what fell due runs at once:
+// a glide's next frame, where the time since the lift has it, then the
+// timers.
 void Model::leaveAndComeBack(std::int64_t awake, std::int64_t asleep) {
     for (const ScrollView& v : views) {
         if (v.fingerDown) return;
@@ -515,14 +528,56 @@ void Model::leaveAndComeBack(std::int64_t awake, std::int64_t asleep) {
     if (asleep > 0) ++reached.visitsAsleep;
     if (tick) ++reached.visitsWhileScrolling;
     if (!decelerations.empty()) ++reached.glidesAcrossAVisit;
-    now += awake;
+    // First the app runs on as in front, out of sight; then it is suspended.
+    const std::int64_t runsOn =
+        phone.runsInBackground ? awake : std::min(awake, phone.backgroundGrace);
+    const long ticksBefore = reached.ticks, expiriesBefore = reached.expiries;
+    if (runsOn > 0) advance(runsOn);  // suspended at once, it runs not even what is due
+    reached.ticksAway += reached.ticks - ticksBefore;
+    reached.expiriesAway += reached.expiries - expiriesBefore;
+    now += awake - runsOn;
     if (!decelerations.empty() && nextFrame < now) nextFrame = now;
     advance(0);
 }
 
+// Covered, the app is inactive: it runs on, on screen, and takes no touch.
+void Model::cover(std::int64_t nanoseconds) {
+    for (const ScrollView& v : views) {
+        if (v.fingerDown) return;
+    }
+    ++reached.visitsCovered;
+    advance(nanoseconds);
+}
+
+// The topmost window is the last of the window list: the keyboard's last,
+// once they are made, as they come after the app's by level; else the app's
+// last, all of the same level, in the order they were opened.
+void Model::alertGone() {
+    if (!phone.topmostKeyAfterAlert) return;
+    const int keyboard = keyboardWindowCount();
+    if (keyboard > 0) {
+        if (keyboardWindowKey == keyboard - 1) return;
+        ++reached.topmostMadeKey;
+        ++reached.keyboardTopmostKey;
+        for (Window& w : windows) w.key = false;
+        keyboardWindowKey = keyboard - 1;
+        return;
+    }
+    const int last = static_cast<int>(windows.size()) - 1;
+    if (windows[last].key) return;
+    ++reached.topmostMadeKey;
+    makeKey(last);
+}
+
+void Model::touchLandsIn(int window) {
+    if (!phone.touchMakesKey || windows[window].key) return;
+    ++reached.keysByTouch;
+    makeKey(window);
+}
+
 void Model::makeKey(int window) {
     for (Window& w : windows) w.key = false;
-    keyboardWindowKey = false;
+    keyboardWindowKey = -1;
     windows[window].key = true;
     ++windows[window].becameKey;
     ++windows[window].longPressRecognizers;
@@ -561,6 +616,7 @@ void Model::openMenu() {
 // state, the others fail. Gliding content under them catches them first, as a
 // tap.
 void Model::longPress(int window, unsigned long touches, int changes) {
+    touchLandsIn(window);
     const std::optional<int> under =
         scrollViewAt(window, Point{windowSize.width / 2, windowSize.height / 2});
     if (under && decelerating(*under)) {
@@ -593,11 +649,12 @@ void Model::pick(int alert, std::size_t action) {
             owner && std::find(chain.begin() + static_cast<std::ptrdiff_t>(depth), chain.end(),
                                *owner) != chain.end();
         chain.resize(depth);
-        if (keyboardGoes && keyboardWindowKeyAfterAlert_) {
+        if (keyboardGoes && phone.keyboardWindowKey) {
             ++reached.keyboardWindowsKey;
             for (Window& other : windows) other.key = false;
-            keyboardWindowKey = true;
+            keyboardWindowKey = 0;  // the first text effects window
         }
+        alertGone();
         break;
     }
     runLoopSettled_ = true;

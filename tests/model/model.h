@@ -30,12 +30,26 @@ struct Shape {
     std::vector<bool> navigation;  // one per window
     int key;                       // the window made key at start, or -1
     std::vector<ViewShape> views;
-    // The phone leaves the keyboard's window key once the alert whose field
-    // has the keyboard is dismissed, as one published report saw it.
+    // The phone's answers where the sources differ (hostkit's options):
+    // it leaves the keyboard's window key once the alert whose field has the
+    // keyboard is dismissed, as one published report saw it;
     bool keyboardWindowKey = false;
-    // A ProMotion screen: UIKit's glides step 120 times a second.
+    // the app runs on for this long after leaving (nanoseconds), or all the
+    // while it is away, as an app playing audio does;
+    std::int64_t backgroundGrace = 5'000'000'000;
+    bool runsInBackground = false;
+    // the keyboard's windows, by hk::KeyboardWindows's value: 0 for iOS 14
+    // and 15 (two: a text effects window, then the remote keyboard's), 1 for
+    // iOS 16 (one), 2 for iOS 16 with two text effects windows;
+    int keyboardWindows = 0;
+    // a touch makes the window it lands in key;
+    bool touchMakesKey = false;
+    // an alert's dismissal makes the topmost window key: the keyboard's last
+    // window once it has come up, else the app's last;
+    bool topmostKeyAfterAlert = false;
+    // a ProMotion screen, whose glides step 120 times a second;
     bool proMotion = false;
-    // The system lets each firing of a repeating timer come up to a tenth of
+    // the system lets each firing of a repeating timer come up to a tenth of
     // its interval late.
     bool ticksALittleLate = false;
 };
@@ -120,9 +134,9 @@ struct Timer {
 
 // Where an alert was presented: on the window's own controller on top (its
 // root, or a navigation controller's visible one) or on an alert; or, while
-// the keyboard's window is key, on its controller, which shows nothing.
+// one of the keyboard's windows is key, on its controller, which shows nothing.
 struct Presenter {
-    int window;  // -1: the keyboard's window
+    int window;  // -1 - k: the keyboard's window k, in the window list's order
     int alert;   // -1: the window's own controller
 };
 
@@ -137,6 +151,8 @@ struct Reached {
          presentsOnTheKeyboard = 0;
     long decelerations = 0, decelerationsAtAnEdge = 0, decelerationsCaught = 0, lateTicks = 0;
     long visitsAway = 0, visitsAsleep = 0, visitsWhileScrolling = 0, glidesAcrossAVisit = 0;
+    long ticksAway = 0, expiriesAway = 0, visitsCovered = 0, keysByTouch = 0, topmostMadeKey = 0,
+         keyboardTopmostKey = 0;
     long framesAt120 = 0, ticksLetLate = 0;
 };
 extern Reached reached;
@@ -153,6 +169,9 @@ public:
     // The user leaves the app for `awake` nanoseconds of the phone awake and
     // `asleep` of it asleep, and comes back (nothing while a finger is down).
     void leaveAndComeBack(std::int64_t awake, std::int64_t asleep);
+    // Control Center covers the app for that long (nothing while a finger is
+    // down).
+    void cover(std::int64_t nanoseconds);
     void setContentSize(int view, Size size) { views[view].content = size; }
     void setFrame(int view, Size frame) { views[view].frame = frame; }
     void makeKey(int window);
@@ -179,9 +198,13 @@ public:
     std::optional<Timer> countdown;
     std::vector<Deceleration> decelerations;  // in the order they began
     std::int64_t nextFrame = 0;               // of the display, while any decelerates
-    // The keyboard's window is the key window (the app's windows, before it
-    // in the window list, come first when one of them is key too).
-    bool keyboardWindowKey = false;
+    // The keyboard's window that is the key window, by its place among the
+    // keyboard's windows, or -1 (the app's windows, before them in the window
+    // list, come first when one of them is key too).
+    int keyboardWindowKey = -1;
+    // How many windows the keyboard has made: none until it first came up.
+    int keyboardWindowCount() const;
+    Shape phone;  // the answers of the phone it runs on (its windows and views aside)
     bool verticalDown = false;
     int speed = 0;
     int minutes = 0;
@@ -217,9 +240,10 @@ private:
     // What a finger at the centre of the view's part inside its window
     // touches: the view in front there, if it is a scroll view.
     std::optional<int> scrollViewTapped(int view) const;
-    bool keyboardWindowKeyAfterAlert_;  // the shape's rule
-    int glideFramesPerSecond_;          // the shape's screen
-    bool ticksALittleLate_;             // the shape's rule
+    // A finger lands in the window: with the phone's rule, it becomes key.
+    void touchLandsIn(int window);
+    // An alert has gone: with the phone's rule, the topmost window becomes key.
+    void alertGone();
     // When the tick fires next: its scheduled time and what the system adds.
     std::int64_t dueAt(const Timer& t) const;
     std::uint64_t scheduled_ = 0;

@@ -253,6 +253,11 @@ TEST_P(RandomSequences, AgreeWithTheModelAfterEveryEvent) {
                 r.visitsAway, r.visitsAsleep, r.visitsWhileScrolling, r.glidesAcrossAVisit);
     std::printf("reached: %ld times the keyboard's window left key, %ld presentations on it\n",
                 r.keyboardWindowsKey, r.presentsOnTheKeyboard);
+    std::printf("reached: %ld ticks and %ld expiries while the app ran on after leaving; %ld "
+                "times under Control Center; %ld windows made key by a touch, %ld by an alert's "
+                "going (%ld of them the keyboard's)\n",
+                r.ticksAway, r.expiriesAway, r.visitsCovered, r.keysByTouch, r.topmostMadeKey,
+                r.keyboardTopmostKey);
     std::printf("reached: %ld glide frames at 120 a second, %ld ticks the system let come late\n",
                 r.framesAt120, r.ticksLetLate);
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,28 +104,57 @@ void resetLibrary() {
 
 namespace {
 
-// The controller of the keyboard's window that can be key.
-id keyboardController() {
-    id windows = hk::send<id>(hk::application(), "windows");
-    const unsigned long n = hk::send<unsigned long>(windows, "count");
-    for (unsigned long i = 0; i < n; ++i) {
-        id window = hk::send<id>(windows, "objectAtIndexedSubscript:", i);
-        if (hk::className(window) == "UITextEffectsWindow") {
-            return hk::send<id>(window, "rootViewController");
-        }
+// The keyboard's windows, in the window list's order.
+std::vector<id> keyboardWindows() {
+    std::vector<id> found;
+    for (id window : hk::items(hk::send<id>(hk::application(), "windows"))) {
+        if (hk::isKindOf(window, "UITextEffectsWindow")) found.push_back(window);
     }
-    return nullptr;
+    return found;
+}
+
+// The controller of the keyboard's window k.
+id keyboardController(int k) {
+    const std::vector<id> windows = keyboardWindows();
+    if (k < 0 || static_cast<std::size_t>(k) >= windows.size()) return nullptr;
+    return hk::send<id>(windows[static_cast<std::size_t>(k)], "rootViewController");
+}
+
+const hk::KeyboardWindows keyboardLayouts[] = {hk::KeyboardWindows::iOS14And15,
+                                              hk::KeyboardWindows::iOS16AsInQmuiPR1446,
+                                              hk::KeyboardWindows::iOS16TwoAsInEverxLabsPR1551};
+
+// Plays the phone's answers of the shape.
+void usePhone(const Shape& shape) {
+    hk::useScreen(shape.proMotion ? hk::Screen::proMotion : hk::Screen::phone);
+    hk::useTimerTolerance(shape.ticksALittleLate ? hk::TimerTolerance::upToATenthOfARepeatingInterval
+                                                 : hk::TimerTolerance::onTimeAsTheDefault);
+    hk::useKeyboardWindow(shape.keyboardWindowKey ? hk::KeyboardWindow::keyAfterAlertAsInAlrtIssue17
+                                                  : hk::KeyboardWindow::neverKey);
+    const std::int64_t grace = shape.backgroundGrace;
+    hk::useBackgroundGrace(grace == 0 ? hk::BackgroundGrace::atOnce
+                           : grace == 30'000'000'000LL
+                               ? hk::BackgroundGrace::thirtySecondsOfABackgroundTask
+                               : hk::BackgroundGrace::fiveSecondsAsApple);
+    hk::useBackgroundMode(shape.runsInBackground ? hk::BackgroundMode::audioAsUIBackgroundModes
+                                                 : hk::BackgroundMode::none);
+    hk::useKeyboardWindows(keyboardLayouts[shape.keyboardWindows % 3]);
+    hk::useTouchMakesWindowKey(shape.touchMakesKey
+                                   ? hk::TouchMakesWindowKey::yesAsInDeveloperForums667958
+                                   : hk::TouchMakesWindowKey::noAsOnIOS14_1);
+    hk::useTopmostKeyAfterAlert(shape.topmostKeyAfterAlert
+                                    ? hk::TopmostKeyAfterAlert::topmostAsInOpenRadar30064691
+                                    : hk::TopmostKeyAfterAlert::keyStays);
 }
 
 }  // namespace
 
 World::World(const Shape& shape) {
-    hk::useScreen(shape.proMotion ? hk::Screen::proMotion : hk::Screen::phone);
-    hk::useTimerTolerance(shape.ticksALittleLate ? hk::TimerTolerance::upToATenthOfARepeatingInterval
-                                                 : hk::TimerTolerance::onTimeAsTheDefault);
-    hk::useKeyboardWindow(shape.keyboardWindowKey
-                              ? hk::KeyboardWindow::keyAfterAlertAsInAlrtIssue17
-                              : hk::KeyboardWindow::neverKey);
+    usePhone(shape);
+    if (static_cast<double>(shape.backgroundGrace) / 1e9 != hk::backgroundGraceSeconds()) {
+        throw std::invalid_argument("no answer of hostkit's runs on " +
+                                    std::to_string(shape.backgroundGrace) + " ns after leaving");
+    }
     for (std::size_t w = 0; w < shape.navigation.size(); ++w) {
         id window = hk::openWindow();
         windows_.push_back(window);
@@ -243,6 +274,17 @@ std::string World::play(const Event& e, Model& m) {
             hk::enterForeground();
             break;
         }
+        case EventKind::Cover: {
+            bool fingerDown = false;
+            for (const hk::Ref& v : views_) {
+                if (hk::send<BOOL>(v, "isTracking") & 1) fingerDown = true;
+            }
+            if (fingerDown) break;
+            hk::showOverlay(hk::Overlay::controlCenter);
+            hk::runFor(static_cast<double>(e.nanoseconds) / 1e9);
+            hk::hideOverlay();
+            break;
+        }
     }
     tally(&e, differences);
     return differences + compare(m);
@@ -352,9 +394,19 @@ std::string World::compare(const Model& m) {
         }
     }
 
+    // The keyboard's windows, once made, and the one that is key.
+    const std::vector<id> keyboard = keyboardWindows();
+    expectEqual(differences, keyboard.size(), static_cast<std::size_t>(m.keyboardWindowCount()),
+                "the keyboard's windows");
+    for (std::size_t k = 0; k < keyboard.size(); ++k) {
+        expectEqual(differences, hk::send<BOOL>(keyboard[k], "isKeyWindow") & 1,
+                    m.keyboardWindowKey == static_cast<int>(k), "the keyboard's window ", k,
+                    " is key");
+    }
+
     // Where this event's alerts were presented, and what the library finds on top.
     auto controllerOf = [&](const Presenter& p) -> id {
-        if (p.window < 0) return keyboardController();
+        if (p.window < 0) return keyboardController(-1 - p.window);
         return p.alert >= 0 ? alerts_[p.alert] : shown_[p.window];
     };
     std::vector<id> presenters;

@@ -23,6 +23,11 @@ std::map<std::string, Scenario>& scenarios() {
     return registry;
 }
 
+std::map<std::string, Preparation>& preparations() {
+    static std::map<std::string, Preparation> registry;
+    return registry;
+}
+
 // This process's environment with `overrides` put in place.
 std::vector<std::string> childEnvironment(
     const std::vector<std::pair<std::string, std::string>>& overrides) {
@@ -118,6 +123,16 @@ bool registerScenario(const char* name, Scenario scenario) {
 Scenario findScenario(const std::string& name) {
     auto found = scenarios().find(name);
     return found == scenarios().end() ? nullptr : found->second;
+}
+
+bool registerPreparation(const char* scenario, Preparation preparation) {
+    preparations()[scenario] = preparation;
+    return true;
+}
+
+Preparation findPreparation(const std::string& scenario) {
+    auto found = preparations().find(scenario);
+    return found == preparations().end() ? nullptr : found->second;
 }
 
 LiveObjects::LiveObjects() {

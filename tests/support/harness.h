@@ -15,7 +15,9 @@ const char* appExecutablePath();
 
 // A child process of this same test executable that runs `scenario` (see
 // HARNESS_SCENARIO) instead of the tests, with argv[0] = `argv0` and the
-// extra environment `env`. Its HOME is this process's unless `env` sets it.
+// extra environment `env`. Its HOME is this process's unless `env` sets it;
+// its app's bundle identifier this process's unless `env` sets
+// HARNESS_BUNDLE_ID.
 struct ChildResult {
     int status;          // exit code; 128 + signal number if a signal ended it
     std::string output;  // stdout and stderr together
@@ -31,6 +33,12 @@ ChildResult runProgram(const std::string& path, std::vector<std::string> argumen
 using Scenario = int (*)();
 bool registerScenario(const char* name, Scenario scenario);
 Scenario findScenario(const std::string& name);
+
+// What a scenario's process does first, before hk::start: settings that must
+// come before the toolkit's classes are registered (see HARNESS_BEFORE_START).
+using Preparation = void (*)();
+bool registerPreparation(const char* scenario, Preparation preparation);
+Preparation findPreparation(const std::string& scenario);
 
 // Counts live toolkit objects from construction (after a turn drains the
 // pool); delta() turns again and answers how many more are alive now.
@@ -52,3 +60,11 @@ private:
     [[maybe_unused]] static const bool name##_registered =                        \
         ::harness::registerScenario(#name, name);                                 \
     static int name()
+
+// What the child of the scenario `name` does before hk::start:
+// HARNESS_BEFORE_START(writesFlag) { hk::useDragMethods(...); }
+#define HARNESS_BEFORE_START(name)                                                \
+    static void name##_beforeStart();                                             \
+    [[maybe_unused]] static const bool name##_prepared =                          \
+        ::harness::registerPreparation(#name, name##_beforeStart);                \
+    static void name##_beforeStart()

@@ -36,7 +36,9 @@ bool gtestStarted = false;  // by the server, before it forked this process
 std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
 
 int runScenario(const char* name, int argc, char** argv) {
-    hk::start(argumentsOf(argc, argv), bundleId);
+    if (harness::Preparation prepare = harness::findPreparation(name)) prepare();
+    const char* ownBundleId = std::getenv("HARNESS_BUNDLE_ID");
+    hk::start(argumentsOf(argc, argv), ownBundleId && *ownBundleId ? ownBundleId : bundleId);
     harness::Scenario scenario = harness::findScenario(name);
     if (!scenario) {
         std::fprintf(stderr, "harness: no scenario named %s\n", name);

@@ -41,6 +41,9 @@ Rect screenBounds();   // [UIScreen mainScreen].bounds
 // [UIScreen mainScreen].maximumFramesPerSecond: 120 on the ProMotion screen,
 // 60 on the others.
 long maximumFramesPerSecond();
+// What the screen's own bars cover of a window that fills it, in portrait (a
+// window's safeAreaInsets): the status bar above, the home indicator below.
+Insets safeAreaInsets();
 
 // ---- the display --------------------------------------------------------------
 
@@ -117,11 +120,14 @@ const std::vector<DrawnFrame>& drawnFrames();
 enum class AppState : long { active = 0, inactive = 1, background = 2 };
 AppState appState();
 // The person leaves the app (the home gesture, another app, the lock button):
-// it goes from active through inactive to the background, where it is
+// it goes from active (or inactive, see showOverlay) through inactive to the
+// background. There it runs on as before for the grace useBackgroundGrace
+// chose (all of it when useBackgroundMode says it keeps running), then it is
 // suspended: no timer fires and none of hostkit's own timed work (glides,
 // animations, transitions) runs, in any mode; runFor moves the clock on all
-// the same. Lift every finger first: std::logic_error while one is down on a
-// scroll view in a window, or when the app is not active.
+// the same. No touch reaches it while it is in the background. Lift every
+// finger first: std::logic_error while one is down on a scroll view in a
+// window, or when the app is in the background already.
 void enterBackground();
 // The person comes back: from the background through inactive to active.
 // Then what fell due meanwhile runs, at once: first hostkit's own timed work,
@@ -141,6 +147,46 @@ void sleepPhone(double seconds);
 // Seconds the phone has slept since start: now() + timeAsleep() is the time a
 // person's watch has seen pass.
 double timeAsleep();
+
+// How long an app that has left runs on before the system suspends it, chosen
+// before it leaves. Apple gives the app's applicationDidEnterBackground: five
+// seconds and suspends it "shortly after that method returns"; how long that
+// is for an app whose method returns at once is not published.
+enum class BackgroundGrace {
+    fiveSecondsAsApple,              // the default: the five seconds, in all
+    atOnce,                          // suspended as soon as it is in the background
+    thirtySecondsOfABackgroundTask,  // the app asked for background time as it left
+};
+void useBackgroundGrace(BackgroundGrace grace);
+double backgroundGraceSeconds();  // of the grace chosen
+// Whether the app keeps running in the background as long as it is there
+// (Info.plist UIBackgroundModes: an app that plays audio, or guides the way,
+// all the while): never suspended, the grace does not count.
+enum class BackgroundMode {
+    none,                      // the default: an app with no background mode
+    audioAsUIBackgroundModes,  // it plays audio on in the background
+};
+void useBackgroundMode(BackgroundMode mode);
+// Whether the app is suspended now: in the background, its grace over.
+bool appSuspended();
+
+// Something of the system's comes over the app. Control Center, Notification
+// Center, a notification shown as an alert and an incoming call leave it
+// inactive, in the foreground and on screen: its timers, glides and
+// transitions go on, and no touch reaches it (std::logic_error for one). A
+// notification banner leaves it active. Lift every finger first
+// (std::logic_error while one is down on a scroll view in a window, or when
+// the app is not active).
+enum class Overlay {
+    controlCenter,
+    notificationCenter,
+    notificationAlert,
+    incomingCall,
+    notificationBanner,
+};
+void showOverlay(Overlay overlay);
+// The overlay goes: the app is active again. std::logic_error when none shows.
+void hideOverlay();
 
 // ---- application, windows, views, controllers -----------------------------
 
@@ -348,6 +394,18 @@ void longPress(id window, unsigned long touches = 2, int changes = 3);
 // leave them.
 void setEndDragAnswer(id scrollView, unsigned long answer);
 
+// The private drag methods UIScrollView has and UIKit sends it:
+// _scrollViewWillBeginDragging and
+// _scrollViewWillEndDraggingWithDeceleration:, as UIKit's runtime headers
+// show them, unless a test plays a release of iOS that lacks one (nothing
+// promises that the next keeps both). Such a release's scroll views neither
+// have that method nor are sent it; without the end method a drag still ends,
+// with momentum as the finger gives it, and endDrag answers 0. Only before the
+// toolkit's classes are registered (start, registerClasses);
+// std::logic_error after.
+enum class DragMethods { both, withoutWillBeginDragging, withoutWillEndDragging };
+void useDragMethods(DragMethods methods);
+
 // ---- controls ----------------------------------------------------------------
 
 // A UIButton, a UISwitch (off) and a UISegmentedControl of `segments` equal
@@ -414,6 +472,38 @@ enum class KeyboardWindow {
     keyAfterAlertAsInAlrtIssue17,
 };
 void useKeyboardWindow(KeyboardWindow rule);
+// Which windows the keyboard shows in, by iOS version, chosen as the screen is.
+enum class KeyboardWindows {
+    // The default, as above: a UITextEffectsWindow, and a
+    // UIRemoteKeyboardWindow that holds the keys, both in the window list.
+    iOS14And15,
+    // iOS 16 and later: the keys in a UITextEffectsWindow, the only keyboard
+    // window in the list (no UIRemoteKeyboardWindow there).
+    iOS16AsInQmuiPR1446,
+    // The same with two UITextEffectsWindows, of the same level, in the list:
+    // the keys in the first, the one nearer the app's windows.
+    iOS16TwoAsInEverxLabsPR1551,
+};
+void useKeyboardWindows(KeyboardWindows windows);
+
+// ---- the key window ------------------------------------------------------------
+
+// Whether a touch makes the window it lands in the key window, as it arrives
+// (before the window's recognizers see it): through makeKeyWindow, so that
+// becomeKeyWindow is sent, unless it is key already. Chosen before the touch.
+enum class TouchMakesWindowKey {
+    noAsOnIOS14_1,                 // the default
+    yesAsInDeveloperForums667958,  // since iOS 14.2, as reported there
+};
+void useTouchMakesWindowKey(TouchMakesWindowKey rule);
+// Whether an alert's dismissal makes the topmost window (the last of the
+// application's window list) key, whichever window was key before: once the
+// alert has gone, through makeKeyWindow, unless it is key already.
+enum class TopmostKeyAfterAlert {
+    keyStays,                  // the default: the key window stays as it was
+    topmostAsInOpenRadar30064691,
+};
+void useTopmostKeyAfterAlert(TopmostKeyAfterAlert rule);
 // The keyboard's frame in `window`'s coordinates; none while it is down.
 std::optional<Rect> keyboardFrame(id window);
 // What an app hears of the keyboard through UIKeyboardWillShowNotification
