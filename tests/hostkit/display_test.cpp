@@ -1,7 +1,9 @@
-// The display: how many frames a second the app gets on each screen, with and
-// without CADisableMinimumFrameDurationOnPhone in its Info.plist; when its
-// frames come; what a recorded frame holds; and a frame against a timer due
-// at its instant.
+// The display: how many frames a second UIKit's scrolling and the app's
+// timers get on each screen, under each answer and with and without
+// CADisableMinimumFrameDurationOnPhone in the Info.plist; when the frames
+// come, and as a glide starts and rests; what a recorded frame holds; and a
+// frame against a timer due at its instant, its change shown in the next
+// frame or the one after.
 #include <gtest/gtest.h>
 
 #include <cstdint>
