@@ -14,6 +14,9 @@
 #include "uikit/background_time.h"
 #include "uikit/drags.h"
 #include "uikit/key_window.h"
+#include "foundation/timer_tolerance.h"
+#include "uikit/display.h"
+#include "uikit/frame_rates.h"
 #include "uikit/keyboard.h"
 #include "uikit/keyboard_windows.h"
 #include "uikit/scroll_views.h"
@@ -110,6 +113,36 @@ const std::vector<Row>& rows() {
                          "own didMoveToWindow and not what it calls; callsSuper is how overrides "
                          "usually go"},
             detail::tableDidMoveToWindowRule, useTableDidMoveToWindow),
+        row(OpenQuestion{"scrollingFrameRate",
+                         "the frames a second of UIKit's own scrolling (a glide) on a ProMotion iPhone",
+                         {"screenMaximumAsSinceIos15", "sixtyInLowPowerMode"},
+                         "screenMaximumAsSinceIos15: ProMotion on for scrolling in third-party apps "
+                         "since iOS 15 (9to5Mac, 2021; the cap on their other animations a fault "
+                         "fixed in iOS 15.4, MacRumors, 2022); Low Power Mode and Limit Frame Rate "
+                         "hold the display to 60 (Apple Wiki, \"Low Power Mode\")"},
+            detail::scrollingFrameRateRule, useScrollingFrameRate),
+        row(OpenQuestion{"timerFrameRate",
+                         "the frames a second at which a 10 ms timer's offsets show on a ProMotion iPhone",
+                         {"screenMaximumWithTheKey", "sixtyWhateverTheKey", "scrollingRateWhateverTheKey"},
+                         "screenMaximumWithTheKey: Apple's CADisableMinimumFrameDurationOnPhone "
+                         "documentation (above 60 only with the key); the system \"takes into account "
+                         "various factors\" (Apple Developer Forums thread 761616): 60 or the "
+                         "scrolling rate for content only a timer moves"},
+            detail::timerFrameRateRule, useTimerFrameRate),
+        row(OpenQuestion{"timerTolerance",
+                         "how late the system lets a repeating timer fire when it sets no tolerance",
+                         {"onTimeAsTheDefault", "upToATenthOfARepeatingInterval"},
+                         "onTimeAsTheDefault: Apple's NSTimer tolerance documentation (default zero), "
+                         "which also reserves \"a small amount of tolerance to certain timers\"; a "
+                         "tenth of the interval is its rule of thumb"},
+            detail::timerToleranceRule, useTimerTolerance),
+        row(OpenQuestion{"commitDelay",
+                         "whether a timer's change shows in the next frame or the one after",
+                         {"nextFrame", "aFrameLaterOutsideTheUpdate"},
+                         "nextFrame: committed as the run loop turns (Apple's CATransaction "
+                         "documentation), which promises no frame; the render server renders a commit "
+                         "in a later frame (Apple, \"Understanding hitches in your app\")"},
+            detail::commitDelayRule, useCommitDelay),
     };
     return all;
 }

@@ -14,6 +14,7 @@
 #include "object_model.h"
 #include "foundation/run_loop.h"
 #include "foundation/run_loop_modes.h"
+#include "foundation/timer_tolerance.h"
 
 namespace hk::detail {
 namespace {
@@ -37,6 +38,7 @@ struct TimerState : State {
     bool inDefaultMode = false;
     bool inTrackingMode = false;
     uint64_t order = 0;  // when it was scheduled, for ties
+    uint64_t firings = 0;
     ~TimerState() override {
         releaseObject(target);
         releaseObject(userInfo);
@@ -61,6 +63,11 @@ std::vector<void (*)()> turnEndObservers;
 bool suspended = false;
 
 TimerState& timerIn(id timer) { return stateOf<TimerState>(timer); }
+
+// When the timer fires next: its scheduled time and what the system adds.
+Nanoseconds dueAt(const TimerState& t) {
+    return t.fireAt + systemLateness(t.interval, t.repeats, t.firings + 1);
+}
 
 Nanoseconds toNanoseconds(double seconds) {
     if (!(seconds > 0)) return shortestInterval;
@@ -157,7 +164,7 @@ Due nextDue(Nanoseconds end) {
     for (id timer : scheduled) {
         const TimerState& t = timerIn(timer);
         if (!(tracking ? t.inTrackingMode : t.inDefaultMode)) continue;
-        consider(Due{timer, SIZE_MAX, t.fireAt, false, t.order});
+        consider(Due{timer, SIZE_MAX, dueAt(t), false, t.order});
     }
     for (std::size_t i = 0; i < pendingWork.size(); ++i) {
         const Work& w = pendingWork[i];
@@ -185,7 +192,8 @@ void fire(id timer, const RealTimeBase& base) {
     // Both stay alive through the callout, whatever the action does.
     Ref keepTimer(retainObject(timer));
     Ref keepTarget(retainObject(t.target));
-    clockNow = std::max(clockNow, t.fireAt);
+    clockNow = std::max(clockNow, dueAt(t));
+    ++t.firings;
     if (t.target && t.action) {
         const IMP action = checkTargetAction(t.target, t.action, "NSTimer");
         messageThrough<void>(action, t.target, t.action, timer);

@@ -34,6 +34,20 @@ std::string linesOfText(int lines) {
     return text;
 }
 
+// A short heading and lead, then paragraphs of one to thirteen lines: the
+// scene's own text, of no source.
+std::string article(int paragraphs) {
+    std::string text;
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i) text += '\n';
+        std::string paragraph = "Paragraph " + std::to_string(i + 1) + ".";
+        const std::size_t length = i < 10 ? 24 : 60 + static_cast<std::size_t>(i) * 137 % 540;
+        while (paragraph.size() < length) paragraph += " words";
+        text += paragraph;
+    }
+    return text;
+}
+
 // The view's frame in its window's coordinates.
 Rect frameInWindow(id view) {
     Rect frame = hk::frame(view);
@@ -54,8 +68,9 @@ double overlap(double from, double length, double otherFrom, double otherLength)
 
 }  // namespace
 
-TextScene::TextScene(int lines, Editing editing)
-    : controller(newViewController()), textView(newTextView(screenBounds(), linesOfText(lines))) {
+TextScene::TextScene(int count, Editing editing, Text text)
+    : controller(newViewController()),
+      textView(newTextView(screenBounds(), text == Text::article ? article(count) : linesOfText(count))) {
     if (editing == Editing::readOnly) setEditable(textView, false);
     setView(controller, textView);
     navigation = newNavigationController(controller);

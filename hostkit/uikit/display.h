@@ -4,10 +4,17 @@
 
 #include <cstdint>
 
+#include "hostkit/uikit.h"
+
 namespace hk::detail {
 
-// The app's frames a second now (see hk::framesPerSecond).
-int appFramesPerSecond();
+// The display's frames a second now (see hk::framesPerSecond).
+int displayFramesPerSecond();
+// The rule useCommitDelay chose.
+CommitDelay commitDelayRule();
+
+// When the display's next frame at `rate` frames a second comes after now.
+std::int64_t frameAfterNow(int rate);
 
 // Something began to move content frame by frame (a deceleration, an animated
 // offset): the display's frames run from the next one on.

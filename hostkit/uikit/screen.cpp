@@ -36,9 +36,11 @@ struct ScreenModel {
 // Frames: Apple's UIScreen maximumFramesPerSecond documentation: "In iOS, the
 // value of this property can be up to 120 for devices with ProMotion
 // displays"; Apple's "Optimizing iPhone and iPad apps to support ProMotion
-// displays" lists the iPhone 13 Pro and later Pro iPhones as those devices,
-// which leaves the iPhone 12, 13 and 14 and the older phones at 60. The
-// ProMotion phone here is the iPhone 13 Pro: Geoff Hackworth's iPhone 14
+// displays" lists those devices: the iPhone 13 Pro and 13 Pro Max and the Pro
+// models after them, the iPhone 17 and later, and the iPhone Air, which leaves
+// the iPhone 12, 13 and 14 and the older phones at 60. What the app's content
+// gets of the 120 is uikit/frame_rates.cpp's. The ProMotion phone here is the
+// iPhone 13 Pro: Geoff Hackworth's iPhone 14
 // article gives it the iPhone 12's and 13's 1170 x 2532 pixels (390 x 844
 // points), and it has their notch. (Apple's own specifications page for it
 // could not be read here.)

@@ -2,10 +2,33 @@
 // documentation), a UIScrollView whose content is its text, editable unless
 // told otherwise, and the first responder once a tap lands in it to edit.
 //
-// The text is laid out a line at each newline, no line wrapping, every line
-// textLineHeight high, inside the text container's inset: Apple's
-// textContainerInset documentation gives (8, 0, 8, 0) by default. The content
-// size follows the text as it is set.
+// The text is laid out as uikit/text_layout.cpp has it (its paragraphs broken
+// into lines, laid out where the view has been and estimated elsewhere),
+// inside the text container's inset: Apple's textContainerInset documentation
+// gives (8, 0, 8, 0) by default. The content size is that height and follows
+// the layout: as the text is set, and as the view lays out in the update cycle
+// at the end of each turn while in a window (as a table does, table_views.cpp).
+// Where laying out changes the height of text above what shows, the view
+// moves its offset by as much, so that what shows stays where it was: the
+// content size and the offset change as it scrolls (published observations:
+// Open Radar 15159094, "the scroll indicators jump"; TextKit 2's unstable
+// scrolling, text_layout.cpp).
+//
+// The caret. A tap that makes the view the first responder puts the caret at
+// the start of the line under the finger. UIKit's runtime headers
+// (MTACS/iOS-17-Runtime-Headers, UITextView.h) show a text view that overrides
+// setContentInset: and adjustedContentInsetDidChange, keeps a flag
+// needsScrollToSelectionAfterLayout and has scrollSelectionToVisible:; a text
+// view being edited scrolls itself to the caret and changes its content size
+// and offset as the keyboard comes and goes (Open Radar 20743459: "Showing or
+// hiding the keyboard appears to trigger a superfluous -layoutSubviews which
+// unnecessarily change the contentSize and contentOffset"; PSPDFTextView issue
+// 12: the view scrolls to the caret's rect, caretRectForPosition:). So: as the
+// view becomes the first responder, and as its insets change while it is
+// (the app's room for the keyboard), its next layout scrolls the caret's line
+// just into what its insets leave showing, pinned to where the content can
+// rest. UIKit animates that with the keyboard; hostkit puts it there at once,
+// where the animation ends. Without a caret placed by a tap, nothing scrolls.
 //
 // Taps. Published observations (lxweimin.com/p/23c910607941; koze.hatenablog.jp,
 // "UIKit の Private な UIGestureRecognizer", 2015) list the gesture recognizers
@@ -21,12 +44,20 @@
 #include "uikit/text_views.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "foundation/run_loop.h"
 #include "foundation/values.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
+#include "uikit/first_responder.h"
+#include "uikit/hit_testing.h"
+#include "uikit/offsets.h"
 #include "uikit/scroll_views.h"
+#include "uikit/text_layout.h"
 #include "uikit/views.h"
 
 namespace hk::detail {
@@ -34,12 +65,28 @@ namespace {
 
 constexpr Insets textContainerInset{8, 0, 8, 0};
 
+struct TextViewState;
+std::vector<TextViewState*> textViews;  // alive, in the order they were made
+
+// Where the caret is: a line of a paragraph.
+struct Caret {
+    std::size_t paragraph;
+    long line;
+};
+
 // What a text view keeps beside the scroll view's state, from its birth to its
 // dealloc.
 struct TextViewState : ScrollViewState {
     bool editable = true;  // Apple's isEditable documentation: true by default
     id text = nullptr;     // retained; none until set
-    ~TextViewState() override { releaseObject(text); }
+    TextLayout layout;
+    std::optional<Caret> caret;
+    bool needsScrollToCaret = false;
+    TextViewState() { textViews.push_back(this); }
+    ~TextViewState() override {
+        std::erase(textViews, this);
+        releaseObject(text);
+    }
 };
 
 TextViewState& textIn(id self) { return stateOf<TextViewState>(self); }
@@ -53,27 +100,94 @@ IMP inherited(SEL selector) {
     return class_getMethodImplementation(objc_getClass("UIScrollView"), selector);
 }
 
-long lineCount(const std::string& text) {
-    return 1 + static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+// How far above and below what shows the view lays its text out: hostkit's
+// choice for "a small overscroll", half the view's height.
+double overscroll(id self) { return viewIn(self).frame.size.height / 2; }
+
+std::optional<Rect> caretIn(const TextViewState& view) {
+    if (!view.caret || view.caret->paragraph >= view.layout.paragraphs()) return std::nullopt;
+    const double top = textContainerInset.top + view.layout.top(view.caret->paragraph) +
+                       static_cast<double>(view.caret->line) * textLineHeight;
+    return Rect{{0, top}, {2, textLineHeight}};
 }
 
+// The caret's line just into what the insets leave showing.
+void scrollToCaret(id self) {
+    TextViewState& view = textIn(self);
+    const std::optional<Rect> caret = caretIn(view);
+    if (!caret) return;
+    const Rect bounds = boundsOf(self);
+    const Insets insets = adjustedInsets(self);
+    double y = bounds.origin.y;
+    const double caretBottom = caret->origin.y + caret->size.height;
+    if (caretBottom > y + bounds.size.height - insets.bottom) {
+        y = caretBottom - bounds.size.height + insets.bottom;
+    }
+    if (caret->origin.y < y + insets.top) y = caret->origin.y - insets.top;
+    y = pinnedBetween(y, verticalEdges(self));
+    if (y != bounds.origin.y) writeContentOffset(self, {bounds.origin.x, y});
+}
+
+// Lays the text out around what shows, the content size following; once more
+// after scrolling to the caret, where the view then is.
 void layOut(id self) {
-    const double lines = static_cast<double>(lineCount(textOf(textIn(self).text)));
-    const Size size{viewIn(self).frame.size.width,
-                    textContainerInset.top + lines * textLineHeight + textContainerInset.bottom};
-    message<void>(self, sel<"setContentSize:">(), size);
+    TextViewState& view = textIn(self);
+    for (int pass = 0; pass < 2; ++pass) {
+        const Point offset = offsetOf(self);
+        const double shownTop = offset.y - textContainerInset.top;
+        const double anchor = std::max(0.0, shownTop);
+        const double moved = view.layout.layOutBetween(
+            std::max(0.0, shownTop - overscroll(self)),
+            shownTop + viewIn(self).frame.size.height + overscroll(self), anchor);
+        const Size size{viewIn(self).frame.size.width,
+                        textContainerInset.top + view.layout.height() + textContainerInset.bottom};
+        message<void>(self, sel<"setContentSize:">(), size);
+        if (moved != 0) writeContentOffset(self, {offset.x, offset.y + moved});
+        if (pass > 0 || !view.needsScrollToCaret) return;
+        view.needsScrollToCaret = false;
+        if (firstResponder() != self) return;
+        scrollToCaret(self);
+    }
+}
+
+void layOutAfresh(id self) {
+    textIn(self).layout.reset(textOf(textIn(self).text), viewIn(self).frame.size.width);
+    layOut(self);
+}
+
+// The update cycle's part for text views: each in a window lays out.
+void layOutTextViews() {
+    if (textViews.empty()) return;
+    std::vector<Ref> inWindows;
+    for (TextViewState* view : textViews) {
+        if (windowOfView(view->self)) inWindows.emplace_back(retainObject(view->self));
+    }
+    for (const Ref& view : inWindows) layOut(view);
 }
 
 id initWithFrame(id self, SEL selector, Rect frame) {
     self = messageThrough<id>(inherited(selector), self, selector, frame);
-    layOut(self);
+    layOutAfresh(self);
     return self;
 }
 
 id text(id self, SEL) { return textIn(self).text; }
 void setText(id self, SEL, id text) {
     assign(textIn(self).text, text);
-    layOut(self);
+    textIn(self).caret.reset();
+    layOutAfresh(self);
+}
+
+void setContentInset(id self, SEL selector, Insets insets) {
+    messageThrough<void>(inherited(selector), self, selector, insets);
+    if (firstResponder() == self) textIn(self).needsScrollToCaret = true;
+}
+
+BOOL becomeFirstResponder(id self, SEL selector) {
+    const bool was = firstResponder() == self;
+    const BOOL became = messageThrough<BOOL>(inherited(selector), self, selector);
+    if ((became & 1) && !was) textIn(self).needsScrollToCaret = true;
+    return became;
 }
 BOOL isEditable(id self, SEL) { return textIn(self).editable; }
 void setEditable(id self, SEL, BOOL editable) { textIn(self).editable = editable & 1; }
@@ -91,9 +205,17 @@ BOOL canBecomeFirstResponder(id, SEL) { return true; }
 // editable false: "The keyboard does not appear").
 void touchesEnded(id self, SEL selector, id touches, id event) {
     messageThrough<void>(inherited(selector), self, selector, touches, event);
-    if (itemsOf(touches).size() == 1 && textIn(self).editable) {
-        message<BOOL>(self, sel<"becomeFirstResponder">());
-    }
+    const std::vector<id>& fingers = itemsOf(touches);
+    TextViewState& view = textIn(self);
+    if (fingers.size() != 1 || !view.editable) return;
+    const Point at = message<Point>(fingers.front(), sel<"locationInView:">(), self);
+    const double y = std::max(0.0, at.y - textContainerInset.top);
+    const std::size_t paragraph = view.layout.paragraphAt(y);
+    const long lines = std::lround(view.layout.heightOf(paragraph) / textLineHeight);
+    const long line = std::clamp(static_cast<long>(std::floor((y - view.layout.top(paragraph)) / textLineHeight)),
+                                 0L, std::max(0L, lines - 1));
+    view.caret = Caret{paragraph, line};
+    message<BOOL>(self, sel<"becomeFirstResponder">());
 }
 
 }  // namespace
@@ -113,7 +235,10 @@ void registerTextViews() {
                     {"textContainerInset", method<containerInset>(), "{UIEdgeInsets=dddd}@:"},
                     {"canBecomeFirstResponder", method<canBecomeFirstResponder>(), "C@:"},
                     {"touchesEnded:withEvent:", method<touchesEnded>(), "v@:@@"},
+                    {"setContentInset:", method<setContentInset>(), "v@:{UIEdgeInsets=dddd}"},
+                    {"becomeFirstResponder", method<becomeFirstResponder>(), "C@:"},
                 });
+    observeTurnEnds(layOutTextViews);
 }
 
 }  // namespace hk::detail
@@ -127,6 +252,11 @@ Ref newTextView(Rect frame, const std::string& text) {
     Ref textView(send<id>(view, "initWithFrame:", frame));
     send<void>(textView, "setText:", string(text));
     return textView;
+}
+
+std::optional<Rect> caretRect(id textView) {
+    if (!textView || !isKind(textView, textViewClass())) return std::nullopt;
+    return caretIn(textIn(textView));
 }
 
 bool isEditable(id textView) { return send<BOOL>(textView, "isEditable") & 1; }

@@ -156,13 +156,18 @@ TEST_F(Deceleration, TheOffsetFollowsTheCurveFrameByFrame) {
     }
 }
 
-// The same curve on the app's frames: 60 a second, or 120 on a ProMotion
-// phone for an app that asks for them, each frame a step of its own.
+// The same curve on the display's frames for UIKit's scrolling: 60 a second,
+// or on a ProMotion phone 120 whatever the app's Info.plist, unless the
+// display is held to 60; each frame a step of its own.
 struct RateCase {
     const char* name;
     hk::Screen screen;
     bool keySet;  // CADisableMinimumFrameDurationOnPhone
+    hk::ScrollingFrameRate rule;
     std::int64_t framesPerSecond;
+    // A glide's step is made in the frame's own update, and shows in that
+    // frame whatever the delay of other commits.
+    hk::CommitDelay commit = hk::CommitDelay::nextFrame;
 };
 
 class OnTheAppsFrames : public testing::TestWithParam<RateCase> {};
@@ -171,6 +176,8 @@ TEST_P(OnTheAppsFrames, TheOffsetFollowsTheCurveAtEveryFrame) {
     const RateCase& c = GetParam();
     hk::useScreen(c.screen);
     hk::useInfoPlist(hk::InfoPlist{c.keySet});
+    hk::useScrollingFrameRate(c.rule);
+    hk::useCommitDelay(c.commit);
     OnScreen screen;
     hk::Ref list = screen.show(hk::newScrollView({{0, 0}, {390, 844}}, {390, 10000}));
     hk::runFor(0.004);  // the release falls between frames
@@ -202,6 +209,8 @@ TEST_P(OnTheAppsFrames, EachFrameDrawsTheCurveAtItsTime) {
     const RateCase& c = GetParam();
     hk::useScreen(c.screen);
     hk::useInfoPlist(hk::InfoPlist{c.keySet});
+    hk::useScrollingFrameRate(c.rule);
+    hk::useCommitDelay(c.commit);
     id window = hk::openWindow();
     hk::Ref list = hk::newScrollView({{0, 0}, {390, 844}}, {390, 10000});
     hk::addSubview(window, list);
@@ -226,10 +235,19 @@ TEST_P(OnTheAppsFrames, EachFrameDrawsTheCurveAtItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, OnTheAppsFrames,
-    testing::Values(RateCase{"phone", hk::Screen::phone, false, 60},
-                    RateCase{"phoneWithTheKey", hk::Screen::phone, true, 60},
-                    RateCase{"proMotionWithoutTheKey", hk::Screen::proMotion, false, 60},
-                    RateCase{"proMotionWithTheKey", hk::Screen::proMotion, true, 120}),
+    testing::Values(
+        RateCase{"phone", hk::Screen::phone, false, hk::ScrollingFrameRate::screenMaximumAsSinceIos15, 60},
+        RateCase{"phoneWithTheKey", hk::Screen::phone, true,
+                 hk::ScrollingFrameRate::screenMaximumAsSinceIos15, 60},
+        RateCase{"proMotionWithoutTheKey", hk::Screen::proMotion, false,
+                 hk::ScrollingFrameRate::screenMaximumAsSinceIos15, 120},
+        RateCase{"proMotionWithTheKey", hk::Screen::proMotion, true,
+                 hk::ScrollingFrameRate::screenMaximumAsSinceIos15, 120},
+        RateCase{"proMotionInLowPowerMode", hk::Screen::proMotion, true,
+                 hk::ScrollingFrameRate::sixtyInLowPowerMode, 60},
+        RateCase{"proMotionOtherCommitsAFrameLater", hk::Screen::proMotion, false,
+                 hk::ScrollingFrameRate::screenMaximumAsSinceIos15, 120,
+                 hk::CommitDelay::aFrameLaterOutsideTheUpdate}),
     [](const testing::TestParamInfo<RateCase>& info) { return info.param.name; });
 
 TEST_F(Deceleration, TimersOfTheDefaultModeWaitAndTheFirstIsLate) {

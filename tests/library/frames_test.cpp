@@ -1,8 +1,11 @@
 // What the eye sees of auto-scrolling: the screen draws the list once a
 // display frame while the tick moves it every 10 ms, so each frame shows the
 // list moved by a whole number of ticks: at 60 frames a second two, two, then
-// one, and at 120 (a ProMotion phone, for an app that asks for them) one or
-// none. The steps on screen are uneven by the library's design.
+// one, and at 120 one or none. The steps on screen are uneven by the
+// library's design. On a ProMotion phone the flick's glide runs at UIKit's
+// scrolling rate, and which rate the ticks then get is open (the timer frame
+// rate's answers); a system that lets the timer fire a little late keeps the
+// beat only roughly, and a commit a frame late only delays it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,18 +21,46 @@ using namespace tovalin;
 
 namespace {
 
+using Scrolling = hk::ScrollingFrameRate;
+using Timers = hk::TimerFrameRate;
+using Tolerance = hk::TimerTolerance;
+using Commit = hk::CommitDelay;
+
 struct Display {
     const char* name;
     hk::Screen screen;
     bool keySet;  // the app's Info.plist sets CADisableMinimumFrameDurationOnPhone
+    Scrolling scrolling;
+    Timers timers;
+    Tolerance tolerance;
+    Commit commit;
     int framesPerSecond;
     int fewestTicks, mostTicks;  // in one frame
 };
 
+constexpr Scrolling uikit = Scrolling::screenMaximumAsSinceIos15;
+constexpr Timers byTheKey = Timers::screenMaximumWithTheKey;
+constexpr Tolerance onTime = Tolerance::onTimeAsTheDefault;
+constexpr Tolerance aTenth = Tolerance::upToATenthOfARepeatingInterval;
+constexpr Commit next = Commit::nextFrame;
+constexpr Commit later = Commit::aFrameLaterOutsideTheUpdate;
+
 const Display displays[] = {
-    {"phone", hk::Screen::phone, false, 60, 1, 2},
-    {"proMotionWithoutTheKey", hk::Screen::proMotion, false, 60, 1, 2},
-    {"proMotionWithTheKey", hk::Screen::proMotion, true, 120, 0, 1},
+    {"phone", hk::Screen::phone, false, uikit, byTheKey, onTime, next, 60, 1, 2},
+    {"proMotionWithoutTheKey", hk::Screen::proMotion, false, uikit, byTheKey, onTime, next, 60, 1, 2},
+    {"proMotionWithTheKey", hk::Screen::proMotion, true, uikit, byTheKey, onTime, next, 120, 0, 1},
+    {"proMotionTimersAtSixtyWithTheKey", hk::Screen::proMotion, true, uikit,
+     Timers::sixtyWhateverTheKey, onTime, next, 60, 1, 2},
+    {"proMotionTimersAsScrollingWithoutTheKey", hk::Screen::proMotion, false, uikit,
+     Timers::scrollingRateWhateverTheKey, onTime, next, 120, 0, 1},
+    {"proMotionInLowPowerMode", hk::Screen::proMotion, true, Scrolling::sixtyInLowPowerMode,
+     Timers::scrollingRateWhateverTheKey, onTime, next, 60, 1, 2},
+    {"phoneTimerALittleLate", hk::Screen::phone, false, uikit, byTheKey, aTenth, next, 60, 1, 2},
+    {"proMotionWithTheKeyTimerALittleLate", hk::Screen::proMotion, true, uikit, byTheKey, aTenth, next,
+     120, 0, 1},
+    {"phoneCommitAFrameLater", hk::Screen::phone, false, uikit, byTheKey, onTime, later, 60, 1, 2},
+    {"proMotionWithTheKeyCommitAFrameLater", hk::Screen::proMotion, true, uikit, byTheKey, onTime,
+     later, 120, 0, 1},
 };
 
 using EyeCase = std::tuple<Display, int>;  // the display, the speed picked
@@ -47,6 +78,10 @@ protected:
     std::vector<double> offsetsDrawn(const Display& display, int speed) {
         hk::useScreen(display.screen);
         hk::useInfoPlist(hk::InfoPlist{display.keySet});
+        hk::useScrollingFrameRate(display.scrolling);
+        hk::useTimerFrameRate(display.timers);
+        hk::useTimerTolerance(display.tolerance);
+        hk::useCommitDelay(display.commit);
         scene.emplace(hk::Size{390, 100000});
         for (int i = 0; i < speed; ++i) {
             hk::longPress(scene->window);
@@ -85,10 +120,13 @@ TEST_P(WhatTheEyeSees, EachFrameShowsTheListMovedByWholeTicks) {
         EXPECT_GE(ticks.back(), display.fewestTicks) << "frame " << i;
         EXPECT_LE(ticks.back(), display.mostTicks) << "frame " << i;
     }
-    // Every 50 ms, five ticks: three frames at 60 a second (two, two, one),
-    // six at 120 (one in each but one).
+    // A hundred ticks a second, however the frames share them out.
+    EXPECT_NEAR(std::accumulate(ticks.begin(), ticks.end(), 0L),
+                100.0 * static_cast<double>(ticks.size()) / display.framesPerSecond, 1.0);
+    // On time, every 50 ms five ticks: three frames at 60 a second (two, two,
+    // one), six at 120 (one in each but one).
     const std::size_t frames = static_cast<std::size_t>(display.framesPerSecond / 20);
-    for (std::size_t i = 0; i + frames <= ticks.size(); ++i) {
+    for (std::size_t i = 0; display.tolerance == onTime && i + frames <= ticks.size(); ++i) {
         EXPECT_EQ(std::accumulate(ticks.begin() + static_cast<long>(i),
                                   ticks.begin() + static_cast<long>(i + frames), 0L),
                   5)

@@ -298,6 +298,8 @@ void samePhone(Shape& to, const Shape& from) {
     to.topmostKeyAfterAlert = from.topmostKeyAfterAlert;
     to.catchKeepsLastVelocity = from.catchKeepsLastVelocity;
     to.tablesSkipSuper = from.tablesSkipSuper;
+    to.proMotion = from.proMotion;
+    to.ticksALittleLate = from.ticksALittleLate;
 }
 
 // The seed's bits mixed, for draws that must not follow the answers above.
@@ -325,6 +327,10 @@ Sequence sequenceOf(std::uint64_t seed) {
     s.shape.catchKeepsLastVelocity = (seed / 576) % 3 == 1;
     // On a third, a table's own didMoveToWindow skips UIView's.
     s.shape.tablesSkipSuper = (mixed(seed) >> 32) % 3 == 1;
+    // A third of them have a ProMotion screen, and a fifth a system that
+    // lets the tick fire a little late.
+    s.shape.proMotion = seed % 3 == 1;
+    s.shape.ticksALittleLate = seed % 5 == 2;
     s.events.reserve(45);  // at most 5 + 40
     Model m(s.shape, false, 0);
     const Reached before = reached;  // what is reached counts when played, not here
@@ -388,6 +394,8 @@ std::string describe(const Shape& s) {
                   s.topmostKeyAfterAlert ? " the topmost window is key after an alert;" : "");
     out += line;
     if (s.catchKeepsLastVelocity) out += " a catch's pan reports the last drag's velocity;";
+    if (s.proMotion) out += " a ProMotion screen, glides at 120 frames a second;";
+    if (s.ticksALittleLate) out += " the tick fires up to a tenth of its interval late;";
     return out;
 }
 

@@ -21,14 +21,16 @@ constexpr std::int64_t transitionLength = 400'000'000;
 const char* const speedNames[] = {"缓慢", "正常", "中等", "快速"};
 const double speedSteps[] = {0.5, 1.0, 1.5, 2.0};
 
-// The display's frames, 60 a second: frame k at k / 60 s on the clock, to the
-// nanosecond.
-std::int64_t frameTime(std::int64_t k) { return k / 60 * second + (k % 60 * second + 30) / 60; }
+// The display's frames while UIKit glides, `rate` a second (60, or 120 on a
+// ProMotion screen): frame k at k / rate s on the clock, to the nanosecond.
+std::int64_t frameTime(std::int64_t k, std::int64_t rate) {
+    return k / rate * second + (k % rate * second + rate / 2) / rate;
+}
 
-std::int64_t frameAfter(std::int64_t t) {
-    std::int64_t k = t / second * 60 + t % second * 60 / second;
-    while (frameTime(k) <= t) ++k;
-    return frameTime(k);
+std::int64_t frameAfter(std::int64_t t, std::int64_t rate) {
+    std::int64_t k = t / second * rate + t % second * rate / second;
+    while (frameTime(k, rate) <= t) ++k;
+    return frameTime(k, rate);
 }
 
 // A repeating timer late by one or more fire times fires once and keeps its
@@ -214,6 +216,16 @@ void Model::start(int view) {
     }
 }
 
+// A repeating timer's n-th firing comes late by the fraction of n x the
+// golden ratio of a tenth of its interval, when the system adds tolerance;
+// the countdown, a one-shot timer, keeps its time.
+std::int64_t Model::dueAt(const Timer& t) const {
+    if (!phone.ticksALittleLate || !tick || &t != &*tick) return t.fireAt;
+    double whole = 0;
+    const double fraction = std::modf(static_cast<double>(t.firings + 1) * 0.6180339887498949, &whole);
+    return t.fireAt + static_cast<std::int64_t>(fraction * static_cast<double>(t.interval / 10));
+}
+
 bool Model::tracking() const {
     if (!decelerations.empty()) return true;
     for (const ScrollView& v : views) {
@@ -246,7 +258,7 @@ void Model::startDeceleration(int view) {
                                v.fingerVelocity.y),
                          now};
     if (d.x.done && d.y.done) return;
-    if (decelerations.empty()) nextFrame = frameAfter(now);
+    if (decelerations.empty()) nextFrame = frameAfter(now, phone.proMotion ? 120 : 60);
     decelerations.push_back(d);
     ++reached.decelerations;
 }
@@ -281,6 +293,7 @@ static double stepGlide(Glide& g, double decay, double length, double frameLengt
 // One display frame: each motion where the curve has it, until both its axes rest.
 void Model::frame() {
     now = nextFrame;
+    if (phone.proMotion) ++reached.framesAt120;
     for (auto d = decelerations.begin(); d != decelerations.end();) {
         ScrollView& v = views[d->view];
         const double decay = std::pow(normalRate, static_cast<double>(now - d->start) / 1e6);
@@ -289,7 +302,7 @@ void Model::frame() {
         v.offset = {onPixelGrid(x), onPixelGrid(y)};
         d = d->x.done && d->y.done ? decelerations.erase(d) : d + 1;
     }
-    if (!decelerations.empty()) nextFrame = frameAfter(now);
+    if (!decelerations.empty()) nextFrame = frameAfter(now, phone.proMotion ? 120 : 60);
 }
 
 // A scroll view scrolls an axis when its content is longer than its frame
@@ -509,19 +522,21 @@ void Model::advance(std::int64_t nanoseconds) {
         // two due together, the one scheduled first.
         Timer* due = nullptr;
         for (std::optional<Timer>* t : {&tick, &countdown}) {
-            if (!*t || (*t)->fireAt > end) continue;
-            if (!due || (*t)->fireAt < due->fireAt ||
-                ((*t)->fireAt == due->fireAt && (*t)->order < due->order)) {
+            if (!*t || dueAt(**t) > end) continue;
+            if (!due || dueAt(**t) < dueAt(*due) ||
+                (dueAt(**t) == dueAt(*due) && (*t)->order < due->order)) {
                 due = &**t;
             }
         }
         if (!due) break;
-        now = std::max(now, due->fireAt);
-        if (tick && countdown && tick->fireAt == countdown->fireAt) {
+        now = std::max(now, dueAt(*due));
+        if (tick && countdown && dueAt(*tick) == dueAt(*countdown)) {
             ++reached.tickAndCountdownTogether;
         }
         if (tick && due == &*tick) {
-            if (tick->fireAt < now) ++reached.lateTicks;
+            if (dueAt(*tick) < now) ++reached.lateTicks;
+            if (dueAt(*tick) > tick->fireAt) ++reached.ticksLetLate;
+            ++tick->firings;
             step(due->target);
             if (tick) tick->fireAt = nextFireTime(*tick, now);
         } else {

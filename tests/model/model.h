@@ -58,6 +58,11 @@ struct Shape {
     // a table's own didMoveToWindow does not call UIView's: the library's
     // replacement of UIScrollView's never runs for a table.
     bool tablesSkipSuper = false;
+    // a ProMotion screen, whose glides step 120 times a second;
+    bool proMotion = false;
+    // the system lets each firing of a repeating timer come up to a tenth of
+    // its interval late.
+    bool ticksALittleLate = false;
 };
 
 struct Action {
@@ -139,6 +144,7 @@ struct Timer {
     std::int64_t interval;  // nanoseconds
     std::int64_t fireAt;
     std::uint64_t order;  // of scheduling, for ties
+    std::uint64_t firings = 0;
 };
 
 // Where an alert was presented: on the window's own controller on top (its
@@ -163,6 +169,7 @@ struct Reached {
     long ticksAway = 0, expiriesAway = 0, visitsCovered = 0, keysByTouch = 0, topmostMadeKey = 0,
          keyboardTopmostKey = 0;
     long dragsOnShortTables = 0, catchesWithAVelocity = 0, fingersResting = 0;
+    long framesAt120 = 0, ticksLetLate = 0;
 };
 extern Reached reached;
 
@@ -263,6 +270,8 @@ private:
     void alertGone();
     // Whether the library's replacement of didMoveToWindow runs for the view.
     bool reachesReplacement(const ScrollView& v) const { return !(v.table && phone.tablesSkipSuper); }
+    // When the tick fires next: its scheduled time and what the system adds.
+    std::int64_t dueAt(const Timer& t) const;
     std::uint64_t scheduled_ = 0;
     std::uint64_t layers_ = 0;
     bool runLoopSettled_ = false;  // while a pick's handler runs

@@ -264,6 +264,8 @@ TEST_P(RandomSequences, AgreeWithTheModelAfterEveryEvent) {
     std::printf("reached: %ld tables moved without the library seeing it, %ld taps on such a "
                 "table while scrolling\n",
                 r.tablesMovedUnseen, r.tapsOnATableOfNone);
+    std::printf("reached: %ld glide frames at 120 a second, %ld ticks the system let come late\n",
+                r.framesAt120, r.ticksLetLate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomSequences, testing::Range(0, shards));

@@ -126,6 +126,9 @@ const hk::KeyboardWindows keyboardLayouts[] = {hk::KeyboardWindows::iOS14And15,
 
 // Plays the phone's answers of the shape.
 void usePhone(const Shape& shape) {
+    hk::useScreen(shape.proMotion ? hk::Screen::proMotion : hk::Screen::phone);
+    hk::useTimerTolerance(shape.ticksALittleLate ? hk::TimerTolerance::upToATenthOfARepeatingInterval
+                                                 : hk::TimerTolerance::onTimeAsTheDefault);
     hk::useKeyboardWindow(shape.keyboardWindowKey ? hk::KeyboardWindow::keyAfterAlertAsInAlrtIssue17
                                                   : hk::KeyboardWindow::neverKey);
     const std::int64_t grace = shape.backgroundGrace;

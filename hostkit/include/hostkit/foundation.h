@@ -117,13 +117,23 @@ struct TimerInfo {
     std::string action;
     double interval;  // seconds
     bool repeats;
-    double fireAt;    // when it fires next, on the clock of now()
+    double fireAt;    // its next scheduled fire time, on the clock of now()
     std::vector<std::string> modes;  // those it fires in, in the order added
 };
 // Those timers, in the order they were scheduled.
 std::vector<TimerInfo> timers();
 // The same into `out`, whose entries keep their room from one look to the next.
 void timers(std::vector<TimerInfo>& out);
+// The tolerance the system adds to timers whatever they ask, chosen as the
+// screen is (it counts from then on). A timer set no tolerance of its own.
+enum class TimerTolerance {
+    onTimeAsTheDefault,  // the default: each fires at its scheduled time
+    // Each firing of a repeating timer comes anywhere up to a tenth of its
+    // interval after its scheduled time, differently each time (the same
+    // firings in every run); its schedule stays its own.
+    upToATenthOfARepeatingInterval,
+};
+void useTimerTolerance(TimerTolerance rule);
 // Called after every turn of runFor (the demo redraws from here).
 void onTurn(std::function<void()> observer);
 

@@ -94,6 +94,20 @@ public:
     double rowHeight() const override;
     static double fittingScale();  // 390 / 980
 
+    // The page lays itself out anew at `size` (its own points), as a page
+    // does when its script or late content changes it. The web process
+    // commits it at the display's next frame: the content size follows then,
+    // and a page laid out at another width asks for the scale that fits that
+    // width, unless the person has zoomed: the zoom changes to it and the
+    // offset is rewritten, pinned to the top edge (each coordinate's way from
+    // its minimum scaled by the change, then bounded to where the content can
+    // rest).
+    void layOutPage(Size size);
+    // How much of what the web view shows now (points on the screen) the web
+    // process has not painted yet: it paints what showed as a turn ended, at
+    // the display's next frame.
+    double unpainted() const;
+
     Ref webView;  // the scroll view's delegate
     Ref page;     // the page's view, in the scroll view: what zooms
 };
@@ -124,14 +138,18 @@ public:
 };
 
 // A long text in a text view, as a notes or a reading app shows it: the view
-// of a controller under a navigation bar, `lines` lines of text, editable
-// unless read only. The app keeps the text clear of the keyboard as Apple's
-// guide to the keyboard has it: while the keyboard is up, as much of it as
-// lies over the text view is the text view's bottom content inset.
+// of a controller under a navigation bar, editable unless read only. Its text
+// is `count` short lines, each a paragraph of its own, or an article of
+// `count` paragraphs: a heading and a lead of a line each, then paragraphs of
+// one to thirteen lines, whose height the view estimates until it has shown
+// them. The app keeps the text clear of the keyboard as Apple's guide to the
+// keyboard has it: while the keyboard is up, as much of it as lies over the
+// text view is the text view's bottom content inset.
 class TextScene : public Scene {
 public:
     enum class Editing { editable, readOnly };
-    explicit TextScene(int lines = 1000, Editing editing = Editing::editable);
+    enum class Text { lines, article };
+    explicit TextScene(int count = 1000, Editing editing = Editing::editable, Text text = Text::lines);
     ~TextScene() override;
     id reading() const override { return textView; }
     double rowHeight() const override;  // a line's

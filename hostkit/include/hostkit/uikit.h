@@ -32,7 +32,8 @@ enum class Screen {
     phone1x,    // iPhone 3GS: 320 x 480 at scale 1; status bar 20
     exact,      // the phone, with offsets kept exactly as written
     proMotion,  // iPhone 13 Pro: the phone's points, scale and bars, on a
-                // ProMotion display of up to 120 frames a second
+                // ProMotion display of up to 120 frames a second (as the
+                // later Pro models, iPhone 17 and iPhone Air have)
 };
 void useScreen(Screen screen);
 double screenScale();  // [UIScreen mainScreen].scale
@@ -54,13 +55,45 @@ struct InfoPlist {
 };
 void useInfoPlist(const InfoPlist& info);
 
-// The frames a second the app's content is drawn at: the ProMotion screen's
-// 120 for an app whose Info.plist sets CADisableMinimumFrameDurationOnPhone,
-// else 60. Frame k comes at k / that many seconds on the clock, to the
-// nanosecond. A deceleration and an animated offset step once a frame; a
-// frame steps them and draws in one turn, before the timers due at its very
-// instant, so that what those timers change shows in the next frame.
+// The frames a second of what UIKit moves itself on a ProMotion screen (a
+// glide, an animated offset), chosen as the screen is:
+enum class ScrollingFrameRate {
+    screenMaximumAsSinceIos15,  // the default: the screen's 120, whatever the key
+    sixtyInLowPowerMode,        // the whole display held to 60 (Low Power Mode,
+                                // Limit Frame Rate): the app's timers too
+};
+void useScrollingFrameRate(ScrollingFrameRate rule);
+// The frames a second at which what the app's timers change shows on a
+// ProMotion screen (never above the scrolling rate):
+enum class TimerFrameRate {
+    screenMaximumWithTheKey,      // the default: 120 with the Info.plist key, else 60
+    sixtyWhateverTheKey,          // 60
+    scrollingRateWhateverTheKey,  // as UIKit's scrolling, key or not
+};
+void useTimerFrameRate(TimerFrameRate rule);
+// Those rates on the main screen now: 60 on every screen but the ProMotion one.
+int scrollingFramesPerSecond();
+int timerFramesPerSecond();
+
+// The frames a second the display runs at now: the scrolling rate while UIKit
+// moves something itself (a deceleration, an animated offset), else the timer
+// rate. Frame k at that rate comes at k / that many seconds on the clock, to
+// the nanosecond, so a change of rate keeps the frames on the clock's grid. A
+// deceleration and an animated offset step once a frame; a frame steps them
+// and draws in one turn, before the timers due at its very instant, so that
+// what those timers change shows in the next frame.
 int framesPerSecond();
+
+// When a change made in a turn of its own (a timer's) reaches the screen,
+// chosen as the screen is:
+enum class CommitDelay {
+    nextFrame,  // the default: in the next frame
+    // A frame later than that: the render server takes the commit with the
+    // frame after the next. What a frame's own update moves (a glide's step)
+    // shows in that frame all the same.
+    aFrameLaterOutsideTheUpdate,
+};
+void useCommitDelay(CommitDelay rule);
 
 // What the screen drew at one frame: when, and for each scroll view in the
 // app's windows (in the windows' order, each window's views parents first,
@@ -519,17 +552,31 @@ long selectedSegment(id segmentedControl);  // -1: none
 // ---- text views ----------------------------------------------------------------
 
 // A UITextView: a scroll view showing `text`, editable unless told otherwise.
-// Its lines break at each newline only, each textLineHeight high, inside the
-// text container's inset of 8 points above and below; its content size is that
-// tall and as wide as its frame, and follows its text (setText:). A single tap
-// ending in an editable text view makes it the first responder (the keyboard
-// comes up); one in a read-only text view does nothing of the kind.
+// Its paragraphs (the text between newlines) break into lines of
+// textLineHeight, as many as their characters need at averageCharacterWidth
+// each across its width less 5 points each side, inside the text container's
+// inset of 8 points above and below. It lays out only what it has shown (its
+// bounds and half their height above and below), at the end of each turn
+// while in a window; a paragraph not yet laid out counts as high as the mean
+// of those laid out. Its content size is that height, as wide as its frame:
+// an estimate, refined as it scrolls, with the offset moved by what changes
+// above what shows, so that what shows stays put. A single tap ending in an
+// editable text view puts the caret at the start of the line under the finger
+// and makes it the first responder (the keyboard comes up); one in a
+// read-only text view does nothing of the kind. As it becomes the first
+// responder, and as its insets change while it is, its next layout scrolls
+// the caret's line into what its adjusted insets leave showing.
 Ref newTextView(Rect frame, const std::string& text);
 bool isEditable(id textView);
 void setEditable(id textView, bool editable);
+// The caret's rect in the text view's content (2 points wide, a line high);
+// none until a tap has placed it, or for anything but a text view.
+std::optional<Rect> caretRect(id textView);
 // The height hostkit lays every line of a text view out at: a 17-point body
-// font with a little leading, the scene's choice, not a measured figure.
+// font with a little leading, the scene's choice, not a measured figure; and
+// the width of its characters, on average, the same.
 inline constexpr double textLineHeight = 22;
+inline constexpr double averageCharacterWidth = 8;
 
 // ---- the keyboard --------------------------------------------------------------
 

@@ -1,0 +1,16 @@
+// How many frames a second the display gives the app's content: UIKit's own
+// scrolling, and what the app's timers change, each at a rate of its own.
+#pragma once
+
+#include "hostkit/uikit.h"
+
+namespace hk::detail {
+
+// The rates the chosen rules give on the main screen now.
+int scrollingFramesPerSecond();
+int timerFramesPerSecond();
+
+ScrollingFrameRate scrollingFrameRateRule();
+TimerFrameRate timerFrameRateRule();
+
+}  // namespace hk::detail
