@@ -249,6 +249,14 @@ private:
     std::string problem_;
 };
 
+// Where a line of text stands against its x: starting there, centred on it,
+// or ending there.
+enum class Anchor { Start, Middle, End };
+// The x a line `width` wide starts from to stand against x as `anchor` says.
+double lineStart(double x, double width, Anchor anchor);
+// Text as an SVG attribute's value holds it.
+std::string escaped(const std::string& text);
+
 // ---- script.cpp, interactive.cpp, svg.cpp ----
 
 // Steps the scripts share: picks the alert's action and tells what it was and
