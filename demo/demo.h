@@ -263,6 +263,8 @@ std::string escaped(const std::string& text);
 // what followed; opens the quick menu, telling it with `line`.
 void pick(Session& session, std::size_t action, const std::string& outcome);
 void openMenu(Session& session, const std::string& line);
+// Opens the quick menu and picks its first action, the next speed.
+void pickNextSpeed(Session& session);
 // The scripted session of the app's scene.
 void playScript(Session& session);
 // Each scene's own (script.cpp: the list's; scene_scripts.cpp: the others).
