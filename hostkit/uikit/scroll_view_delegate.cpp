@@ -10,7 +10,7 @@
 // scrollViewDidEndDragging:willDecelerate:, decelerate "true if the scrolling
 // movement will continue, but decelerate, after a touch-up gesture during a
 // dragging operation". How they sit beside the private
-// _scrollViewWillEndDraggingWithDeceleration: (scroll_views.cpp) Apple does
+// _scrollViewWillEndDraggingWithDeceleration: (scroll_view_drags.cpp) Apple does
 // not say; hostkit sends them once, after it, and scrollViewWillBeginDragging:
 // ("Tells the delegate when the scroll view is about to start scrolling the
 // content") once, after _scrollViewWillBeginDragging.
