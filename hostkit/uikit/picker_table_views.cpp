@@ -137,10 +137,6 @@ Ref newPickerTableView(Rect frame, long rows, double rowHeight) {
     return wheel;
 }
 
-double pickerOffsetOfRow(id pickerTable, double row) {
-    return isKind(pickerTable, pickerClass()) ? offsetAt(tableIn(pickerTable), row) : 0;
-}
-
 double pickerRowInBar(id pickerTable) {
     return isKind(pickerTable, pickerClass()) ? rowAt(tableIn(pickerTable), offsetOf(pickerTable).y) : 0;
 }
