@@ -249,12 +249,22 @@ private:
     std::string problem_;
 };
 
+// Where a line of text stands against its x: starting there, centred on it,
+// or ending there.
+enum class Anchor { Start, Middle, End };
+// The x a line `width` wide starts from to stand against x as `anchor` says.
+double lineStart(double x, double width, Anchor anchor);
+// Text as an SVG attribute's value holds it.
+std::string escaped(const std::string& text);
+
 // ---- script.cpp, interactive.cpp, svg.cpp ----
 
 // Steps the scripts share: picks the alert's action and tells what it was and
 // what followed; opens the quick menu, telling it with `line`.
 void pick(Session& session, std::size_t action, const std::string& outcome);
 void openMenu(Session& session, const std::string& line);
+// Opens the quick menu and picks its first action, the next speed.
+void pickNextSpeed(Session& session);
 // The scripted session of the app's scene.
 void playScript(Session& session);
 // Each scene's own (script.cpp: the list's; scene_scripts.cpp: the others).

@@ -137,4 +137,22 @@ std::string Font::draw(const std::string& text, double x, double y, double size)
 
 std::string Font::definitions() const { return face_->definitions; }
 
+double lineStart(double x, double width, Anchor anchor) {
+    return anchor == Anchor::Middle ? x - width / 2 : anchor == Anchor::End ? x - width : x;
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace demo

@@ -84,20 +84,6 @@ std::string fixed(double value) {
     return out == "-0" ? "0" : out;
 }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // The UTF-8 text cut into its characters.
 std::vector<std::string> characters(const std::string& text) {
     std::vector<std::string> out;
@@ -110,8 +96,6 @@ std::vector<std::string> characters(const std::string& text) {
     return out;
 }
 
-enum class Anchor { Start, Middle, End };
-
 struct Picture {
     const Font& font;
     const Palette& colours;
@@ -122,8 +106,7 @@ struct Picture {
     double text(double x, double y, double size, Anchor anchor, const std::string& words, const char* fill,
                 bool semibold = false) {
         const double w = font.width(words, size);
-        if (anchor == Anchor::Middle) x -= w / 2;
-        if (anchor == Anchor::End) x -= w;
+        x = lineStart(x, w, anchor);
         svg << "<g aria-label=\"" << escaped(words) << "\" fill=\"" << fill << '"';
         if (semibold) svg << " stroke=\"" << fill << "\" stroke-width=\"" << semiboldStroke << '"';
         svg << '>' << font.draw(words, x, y, size) << "</g>\n";

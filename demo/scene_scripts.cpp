@@ -9,11 +9,6 @@
 namespace demo {
 namespace {
 
-void pickSpeed(Session& s) {
-    openMenu(s, "Two-finger long press: the quick menu.");
-    pick(s, 0, "the next speed.");
-}
-
 // The row in the middle of the screen.
 int middleRow(const Session& s, double rowHeight) {
     return static_cast<int>((s.app().y() + 422) / rowHeight);
@@ -35,7 +30,7 @@ void playControls(Session& s) {
     s.tapOn(scene.switches[row + 1], "flip a switch");
     s.say("Flip a switch: the list scrolls on.");
     s.wait(2.0);
-    pickSpeed(s);
+    pickNextSpeed(s);
     s.wait(2.5);
     s.tapOn(scene.rows[middleRow(s, hk::ControlRowsScene::rowSize)], "tap a row");
     s.say("Tap a row beside them: it stops.");
@@ -58,7 +53,7 @@ void playCarousel(Session& s) {
         break;
     }
     s.wait(2.0);
-    pickSpeed(s);
+    pickNextSpeed(s);
     s.wait(2.0);
     s.fastForward(140);
     s.say("It has stopped at the end, past every carousel.");

@@ -23,6 +23,11 @@ void openMenu(Session& session, const std::string& line) {
     session.wait(1.5);
 }
 
+void pickNextSpeed(Session& session) {
+    openMenu(session, "Two-finger long press: the quick menu.");
+    pick(session, 0, "the next speed.");
+}
+
 void playListScript(Session& s) {
     s.say("An app with libTovalin.so: 400 rows under a bar.");
     s.wait(2.0);

@@ -19,8 +19,7 @@ void playPickerScript(Session& s) {
     s.tap();
     s.say("Tap it: it stops; the tapped row turns in.");
     s.wait(2.0);
-    openMenu(s, "Two-finger long press: the quick menu.");
-    pick(s, 0, "the next speed.");
+    pickNextSpeed(s);
     s.wait(1.0);
     s.flick(Direction::Up);
     s.say("Flick it again: it spins on, near the end.");

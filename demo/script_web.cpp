@@ -16,8 +16,7 @@ void playWebScript(Session& s) {
     s.wait(3.0);
     s.say("At this zoom that is 126 of the page's px/s.");
     s.wait(2.0);
-    openMenu(s, "Two-finger long press: the quick menu.");
-    pick(s, 0, "the next speed.");
+    pickNextSpeed(s);
     s.wait(2.5);
     s.zoomTo(1, "zoom to 100%");
     s.say("Zoom to 100%: the same line, the same speed.");

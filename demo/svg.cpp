@@ -48,20 +48,6 @@ Style styleOf(MarkKind kind) {
     return {"#000", "#000"};
 }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string fixed(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
@@ -73,8 +59,6 @@ std::string number(double value) {
     std::snprintf(text, sizeof text, "%g", value);
     return text;
 }
-
-enum class Anchor { Start, Middle, End };
 
 // One piece of a line of text in its colour.
 struct Run {
@@ -92,8 +76,7 @@ double text(std::ostringstream& svg, const Font& font, double x, double y, doubl
         words += run.text;
         w += font.width(run.text, size);
     }
-    if (anchor == Anchor::Middle) x -= w / 2;
-    if (anchor == Anchor::End) x -= w;
+    x = lineStart(x, w, anchor);
     svg << "<g" << attributes << " aria-label=\"" << escaped(words) << "\">";
     for (const Run& run : runs) {
         svg << "<g fill=\"" << run.fill << "\">" << font.draw(run.text, x, y, size) << "</g>";

@@ -42,10 +42,6 @@ long rowOf(id indexPath) {
     return indexPath && isKind(indexPath, indexPathClass()) ? pathIn(indexPath).row : -1;
 }
 
-long sectionOf(id indexPath) {
-    return indexPath && isKind(indexPath, indexPathClass()) ? pathIn(indexPath).section : -1;
-}
-
 void registerIndexPaths() {
     defineClass("NSIndexPath", "NSObject", makeState<IndexPathState>,
                 {

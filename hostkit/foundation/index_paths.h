@@ -6,9 +6,8 @@
 namespace hk::detail {
 
 id newIndexPath(long row, long section);  // owned
-// Its row and section; -1 for none or for any other object.
+// Its row; -1 for none or for any other object.
 long rowOf(id indexPath);
-long sectionOf(id indexPath);
 
 void registerIndexPaths();
 

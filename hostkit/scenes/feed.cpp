@@ -28,12 +28,6 @@ constexpr long round = static_cast<long>(std::size(postHeights));
 
 double FeedScene::postHeight(long row) { return postHeights[((row % round) + round) % round]; }
 
-double FeedScene::trueHeight(long rows) {
-    double height = 0;
-    for (long row = 0; row < rows; ++row) height += postHeight(row);
-    return height;
-}
-
 struct FeedScene::App {
     double replySeconds;
     long rows = pageSize;

@@ -35,7 +35,7 @@
 // lifting, scrollViewDidEndDragging comes with "is Decelerating? true,
 // willDecelerate? false", and then, as React Native's ScrollResponder.js
 // counts a touch during momentum as one before the momentum's end,
-// scrollViewDidEndDecelerating: (scroll_views.cpp sends them).
+// scrollViewDidEndDecelerating: (scroll_view_drags.cpp sends them).
 //
 // Each step sets the offset through setContentOffset:, where a subclass sees
 // it: published observation (Stack Overflow, "Bounds automatically changes on

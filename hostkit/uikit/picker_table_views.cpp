@@ -1,11 +1,14 @@
 // UIPickerTableView, the table that turns in a UIPickerView. UIKit's runtime
 // headers (iOS 14, SparkDev97/iOS14-Runtime-Headers,
-// UIKitCore.framework/UIPickerTableView.h) show it a UITableView subclass
-// that is its own delegate (it conforms to UITableViewDelegate) and
-// implements scrollViewWillEndDragging:withVelocity:targetContentOffset:,
+// PrivateFrameworks/UIKitCore.framework/UIPickerTableView.h) show it a
+// UITableView subclass that is its own delegate (it conforms to
+// UITableViewDelegate) and implements
+// scrollViewWillEndDragging:withVelocity:targetContentOffset:,
 // scrollViewDidEndDragging:willDecelerate:, scrollViewDidEndDecelerating:,
+// tableView:willSelectRowAtIndexPath:, tableView:didSelectRowAtIndexPath:,
 // _scrollingFinished, _scrollRowAtIndexPathToSelectionBar:animated:,
-// _updateContentInsets and selectionBarRect; and that it overrides
+// _updateContentInsets and selectionBarRect, but no touches method of its
+// own; and that it overrides
 // setContentOffset:, beside _notifyContentOffsetChange, _playClickIfNecessary
 // and a _lastClickedOffset: every move of the wheel passes there, and it
 // clicks as rows pass. So here:
@@ -18,14 +21,18 @@
 //   deceleration.cpp): the row nearest where the glide would rest, never one
 //   behind where the finger lifted, since a glide only goes on; which row
 //   UIKit picks it does not publish;
-// - a drag released without momentum, or a tap on a row, turns the nearest
-//   row, or the tapped one, into the bar with an animated offset (the tap
-//   through touchesEnded:withEvent: here; UIKit's goes through the table's
-//   own selection to its tableView:didSelectRowAtIndexPath:).
+// - a drag released without momentum turns the nearest row into the bar
+//   with an animated offset;
+// - a tap on a row is the table's own selection (table_selection.cpp), which
+//   tells the wheel, its delegate, tableView:didSelectRowAtIndexPath:; there
+//   the tapped row turns into the bar the same way. What its
+//   tableView:willSelectRowAtIndexPath: answers UIKit does not publish: the
+//   wheel has none here, and every tapped row is selected.
 #include <cmath>
 #include <utility>
 
 #include "event_log.h"
+#include "foundation/index_paths.h"
 #include "foundation/values.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
@@ -97,16 +104,7 @@ void didEndDragging(id self, SEL, id, BOOL decelerates) {
     turnToRow(self, withinRows(t, std::round(rowAt(t, offsetOf(self).y))));
 }
 
-// The row under a lifted finger: its place in the wheel's own points.
-void touchesEnded(id self, SEL selector, id touches, id event) {
-    messageThrough<void>(class_getMethodImplementation(objc_getClass("UITableView"), selector), self,
-                         selector, touches, event);
-    const std::vector<id>& lifted = itemsOf(touches);
-    if (lifted.size() != 1) return;
-    const Point at = message<Point>(lifted.front(), sel<"locationInView:">(), self);
-    const TableState& t = tableIn(self);
-    turnToRow(self, withinRows(t, std::floor(at.y / t.rowHeight)));
-}
+void didSelectRow(id self, SEL, id, id indexPath) { turnToRow(self, withinRows(tableIn(self), rowOf(indexPath))); }
 
 }  // namespace
 
@@ -117,7 +115,7 @@ void registerPickerTableViews() {
                     {"scrollViewWillEndDragging:withVelocity:targetContentOffset:",
                      method<willEndDragging>(), "v@:@{CGPoint=dd}^{CGPoint=dd}"},
                     {"scrollViewDidEndDragging:willDecelerate:", method<didEndDragging>(), "v@:@C"},
-                    {"touchesEnded:withEvent:", method<touchesEnded>(), "v@:@@"},
+                    {"tableView:didSelectRowAtIndexPath:", method<didSelectRow>(), "v@:@@"},
                 });
 }
 
@@ -137,10 +135,6 @@ Ref newPickerTableView(Rect frame, long rows, double rowHeight) {
     picker.lastClicked = rowUnderBar(picker, offsetOf(wheel).y);
     setScrollViewDelegate(wheel, wheel);
     return wheel;
-}
-
-double pickerOffsetOfRow(id pickerTable, double row) {
-    return isKind(pickerTable, pickerClass()) ? offsetAt(tableIn(pickerTable), row) : 0;
 }
 
 double pickerRowInBar(id pickerTable) {

@@ -10,7 +10,7 @@
 // scrollViewDidEndDragging:willDecelerate:, decelerate "true if the scrolling
 // movement will continue, but decelerate, after a touch-up gesture during a
 // dragging operation". How they sit beside the private
-// _scrollViewWillEndDraggingWithDeceleration: (scroll_views.cpp) Apple does
+// _scrollViewWillEndDraggingWithDeceleration: (scroll_view_drags.cpp) Apple does
 // not say; hostkit sends them once, after it, and scrollViewWillBeginDragging:
 // ("Tells the delegate when the scroll view is about to start scrolling the
 // content") once, after _scrollViewWillBeginDragging.
@@ -34,35 +34,32 @@
 #include "uikit/scroll_views.h"
 
 namespace hk::detail {
-namespace {
 
-id answering(id scrollView, SEL selector) {
+id delegateAnswering(id scrollView, SEL selector) {
     id delegate = scrollDelegateOf(scrollView);
     if (!delegate || !class_respondsToSelector(object_getClass(delegate), selector)) return nullptr;
     return delegate;
 }
 
-}  // namespace
-
 id viewForZooming(id scrollView) {
     SEL ask = sel<"viewForZoomingInScrollView:">();
-    id delegate = answering(scrollView, ask);
+    id delegate = delegateAnswering(scrollView, ask);
     return delegate ? message<id>(delegate, ask, scrollView) : nullptr;
 }
 
 void draggingBegan(id scrollView) {
     SEL tell = sel<"scrollViewWillBeginDragging:">();
-    if (id delegate = answering(scrollView, tell)) message<void>(delegate, tell, scrollView);
+    if (id delegate = delegateAnswering(scrollView, tell)) message<void>(delegate, tell, scrollView);
 }
 
 void scrolled(id scrollView) {
     SEL tell = sel<"scrollViewDidScroll:">();
-    if (id delegate = answering(scrollView, tell)) message<void>(delegate, tell, scrollView);
+    if (id delegate = delegateAnswering(scrollView, tell)) message<void>(delegate, tell, scrollView);
 }
 
 std::optional<Point> targetAfterDragging(id scrollView, Point velocity, Point target) {
     SEL tell = sel<"scrollViewWillEndDragging:withVelocity:targetContentOffset:">();
-    id delegate = answering(scrollView, tell);
+    id delegate = delegateAnswering(scrollView, tell);
     if (!delegate) return std::nullopt;
     message<void>(delegate, tell, scrollView, velocity, &target);
     return target;
@@ -70,13 +67,13 @@ std::optional<Point> targetAfterDragging(id scrollView, Point velocity, Point ta
 
 void draggingEnded(id scrollView, bool decelerates) {
     SEL tell = sel<"scrollViewDidEndDragging:willDecelerate:">();
-    id delegate = answering(scrollView, tell);
+    id delegate = delegateAnswering(scrollView, tell);
     if (delegate) message<void>(delegate, tell, scrollView, static_cast<BOOL>(decelerates));
 }
 
 void deceleratingEnded(id scrollView) {
     SEL tell = sel<"scrollViewDidEndDecelerating:">();
-    if (id delegate = answering(scrollView, tell)) message<void>(delegate, tell, scrollView);
+    if (id delegate = delegateAnswering(scrollView, tell)) message<void>(delegate, tell, scrollView);
 }
 
 }  // namespace hk::detail

@@ -9,6 +9,9 @@
 
 namespace hk::detail {
 
+// The scroll view's delegate when it implements `selector`; none otherwise.
+// A table's and a collection view's delegates are their scroll view's.
+id delegateAnswering(id scrollView, SEL selector);
 // viewForZoomingInScrollView:, none without a delegate that answers it.
 id viewForZooming(id scrollView);
 // scrollViewWillBeginDragging:, once the drag has begun.

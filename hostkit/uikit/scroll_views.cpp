@@ -1,16 +1,14 @@
-// UIScrollView: content offset, size and insets, whether it scrolls, the pan
-// recognizer, and the drag as the scroll view sees it begin and end.
+// UIScrollView: content offset, size and insets, whether it scrolls, its
+// delegate and its pan recognizer (the drag as the scroll view sees it begin
+// and end is scroll_view_drags.cpp's).
 //
 // contentOffset, contentSize, frame and setContentOffset:animated: run on
 // every tick of the library's scroller: they allocate nothing.
 #include "uikit/scroll_views.h"
 
 #include <algorithm>
-#include <optional>
-#include <stdexcept>
 
 #include "uikit/deceleration.h"
-#include "event_log.h"
 #include "uikit/gestures.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
@@ -23,19 +21,6 @@
 #include "uikit/zooming.h"
 
 namespace hk::detail {
-
-namespace {
-
-// UIKit's runtime headers (nst/iOS-Runtime-Headers, UIScrollView.h) declare
-// both private drag methods; a test may play a release without one
-// (useDragMethods).
-DragMethods dragMethods = DragMethods::both;
-bool scrollViewsRegistered = false;
-
-bool hasWillBeginDragging() { return dragMethods != DragMethods::withoutWillBeginDragging; }
-bool hasWillEndDragging() { return dragMethods != DragMethods::withoutWillEndDragging; }
-
-}  // namespace
 
 ScrollViewState::~ScrollViewState() {
     stopDecelerating(self);
@@ -122,31 +107,6 @@ BOOL isDeceleratingMethod(id self, SEL) { return isDecelerating(self); }
 id delegate(id self, SEL) { return scrollDelegateOf(self); }
 void setDelegate(id self, SEL, id delegate) { scrollIn(self).delegate = delegate; }
 
-void willBeginDragging(id self, SEL) { record("_scrollViewWillBeginDragging", self); }
-
-// UIKit's runtime headers (nst/iOS-Runtime-Headers, UIScrollView.h) declare
-// - (BOOL)_scrollViewWillEndDraggingWithDeceleration:(BOOL)arg1, and on arm64
-// a BOOL is a C bool ("B"). A callee that returns a bool sets the register's
-// lowest byte and may leave the bits above it as they were (the arm64 and
-// x86-64 procedure call standards leave them unspecified): the answer is the
-// word set for the scroll view, its lowest byte the bool its lowest bit says.
-// The argument is taken as the byte it arrives in, as the library's own
-// replacement reads it.
-//
-// What the bool is on a release without momentum no public source says: the
-// header gives its type alone. falseLikeDecelerate (the default) answers as
-// the argument it was told, false when no deceleration is to come;
-// trueOnSlowRelease answers true there, the other value the bool can take, so
-// that a phone whose record shows it can be played (slowReleaseAnswer).
-SlowReleaseAnswer slowRelease = SlowReleaseAnswer::falseLikeDecelerate;
-
-unsigned long willEndDragging(id self, SEL, unsigned char decelerate) {
-    record("_scrollViewWillEndDraggingWithDeceleration:", self, decelerate);
-    unsigned long word = scrollIn(self).endDragAnswer;
-    if (!(decelerate & 1) && slowRelease == SlowReleaseAnswer::trueOnSlowRelease) word |= 1;
-    return (word & ~0xfful) | (word & 1);
-}
-
 BOOL isScrollEnabled(id self, SEL) { return scrollIn(self).scrollEnabled; }
 void setScrollEnabled(id self, SEL, BOOL on) { scrollIn(self).scrollEnabled = on & 1; }
 BOOL bounces(id self, SEL) { return scrollIn(self).bounces; }
@@ -186,76 +146,7 @@ bool canScroll(id scrollView, Axis axis) {
            (scroll.alwaysBounceHorizontal && scroll.bounces);
 }
 
-void beginDragOn(id scrollView, Point velocity) {
-    ScrollViewState& scroll = scrollIn(scrollView);
-    scroll.putFingerDown();
-    scroll.fingerVelocity = velocity;
-    setPanVelocity(scroll.pan, velocity);
-    setRecognizerState(scroll.pan, stateBegan);
-    if (hasWillBeginDragging()) send<void>(scrollView, "_scrollViewWillBeginDragging");
-    draggingBegan(scrollView);
-}
-
-void fingerMoves(id scrollView, Point velocity) {
-    ScrollViewState& scroll = scrollIn(scrollView);
-    scroll.fingerVelocity = velocity;
-    setPanVelocity(scroll.pan, velocity);
-}
-
-unsigned long endDragOn(id scrollView, unsigned char decelerate) {
-    id pan = scrollIn(scrollView).pan;
-    setRecognizerState(pan, stateEnded);
-    // Whatever the methods sent meanwhile do, the finger lifts and a catch ends.
-    struct Lift {
-        id view;
-        ~Lift() { scrollIn(view).liftFinger(); }
-    };
-    struct CatchEnds {
-        id view;
-        bool ended = false;
-        bool end() {
-            ended = true;
-            return releaseCatch(view);
-        }
-        ~CatchEnds() {
-            if (!ended) releaseCatch(view);
-        }
-    } catchEnds{scrollView};
-    unsigned long answer = 0;
-    if (hasWillEndDragging()) {
-        Lift lift{scrollView};
-        answer = send<unsigned long>(scrollView, "_scrollViewWillEndDraggingWithDeceleration:",
-                                     decelerate);
-    } else {
-        scrollIn(scrollView).liftFinger();
-    }
-    setRecognizerState(pan, statePossible);
-    // With momentum (its lowest bit), the content goes on at the finger's speed;
-    // without, it stays, whatever target the delegate names (see
-    // scroll_view_delegate.cpp). The glide begins once the delegate has heard
-    // that the drag ended: the published iOS log (flowkey/UIKit-cross-platform
-    // pull request 307) has "scrollViewDidEndDragging; is Decelerating? false,
-    // willDecelerate? true" after a flick, and "is Decelerating? true,
-    // willDecelerate? false" after a finger that caught a glide lifts
-    // (deceleration.cpp), whose glide then ends.
-    std::optional<Glide> glide;
-    if (decelerate & 1) {
-        glide = planGlide(scrollView, scrollIn(scrollView).fingerVelocity);
-    } else {
-        targetAfterDragging(scrollView, {0, 0}, offsetOf(scrollView));
-    }
-    draggingEnded(scrollView, glide.has_value());
-    const bool wasCaught = catchEnds.end();
-    if (glide) {
-        startGlide(*glide);
-    } else if (wasCaught) {
-        deceleratingEnded(scrollView);
-    }
-    return answer;
-}
-
 id panOf(id scrollView) { return scrollIn(scrollView).pan; }
-SlowReleaseAnswer slowReleaseAnswerRule() { return slowRelease; }
 Size contentSizeOf(id scrollView) { return scrollIn(scrollView).contentSize; }
 void writeContentOffset(id scrollView, Point offset) {
     if (!isScrollView(scrollView)) return;
@@ -364,15 +255,7 @@ void registerScrollViews() {
                     {"alwaysBounceHorizontal", method<alwaysBounceHorizontal>(), "C@:"},
                     {"setAlwaysBounceHorizontal:", method<setAlwaysBounceHorizontal>(), "v@:C"},
                 });
-    scrollViewsRegistered = true;
-    Class scrollView = objc_getClass("UIScrollView");
-    if (hasWillBeginDragging()) {
-        addMethods(scrollView, {{"_scrollViewWillBeginDragging", method<willBeginDragging>(), "v@:"}});
-    }
-    if (hasWillEndDragging()) {
-        addMethods(scrollView, {{"_scrollViewWillEndDraggingWithDeceleration:",
-                                 method<willEndDragging>(), "B@:B"}});
-    }
+    registerScrollViewDrags();
 }
 
 }  // namespace hk::detail
@@ -400,20 +283,11 @@ Insets adjustedContentInset(id scrollView) {
 Size contentSize(id scrollView) { return send<Size>(scrollView, "contentSize"); }
 void setContentSize(id scrollView, Size size) { send<void>(scrollView, "setContentSize:", size); }
 
-void setEndDragAnswer(id scrollView, unsigned long answer) { scrollIn(scrollView).endDragAnswer = answer; }
-void useSlowReleaseAnswer(SlowReleaseAnswer answer) { detail::slowRelease = answer; }
 
 void setScrollViewDelegate(id scrollView, id delegate) {
     send<void>(scrollView, "setDelegate:", delegate);
 }
 
 bool isDecelerating(id scrollView) { return detail::isDecelerating(scrollView); }
-
-void useDragMethods(DragMethods methods) {
-    if (detail::scrollViewsRegistered) {
-        throw std::logic_error("hostkit: useDragMethods after the classes were registered");
-    }
-    detail::dragMethods = methods;
-}
 
 }  // namespace hk

@@ -63,8 +63,8 @@ bool isScrollView(id view);
 enum class Axis { vertical, horizontal };
 bool canScroll(id scrollView, Axis axis);
 
-// The finger's drag as the scroll view sees it: the pan begins with
-// `velocity`, the run loop in the tracking mode, and
+// The finger's drag as the scroll view sees it (scroll_view_drags.cpp): the
+// pan begins with `velocity`, the run loop in the tracking mode, and
 // _scrollViewWillBeginDragging is sent through the runtime; the finger goes
 // on at another velocity; it lifts: _scrollViewWillEndDraggingWithDeceleration:
 // with `decelerate` (passed as given), its answer at full register width, and
@@ -75,5 +75,7 @@ unsigned long endDragOn(id scrollView, unsigned char decelerate);
 id panOf(id scrollView);
 // The rule useSlowReleaseAnswer chose.
 SlowReleaseAnswer slowReleaseAnswerRule();
+// The private drag methods that useDragMethods leaves, on UIScrollView.
+void registerScrollViewDrags();
 
 }  // namespace hk::detail

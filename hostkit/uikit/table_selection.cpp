@@ -40,16 +40,10 @@
 #include "foundation/values.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
-#include "uikit/scroll_views.h"
+#include "uikit/scroll_view_delegate.h"
 
 namespace hk::detail {
 namespace {
-
-id delegateAnswering(id table, SEL selector) {
-    id delegate = scrollDelegateOf(table);
-    if (!delegate || !class_respondsToSelector(object_getClass(delegate), selector)) return nullptr;
-    return delegate;
-}
 
 // The delegate is told of `row` with an index path of its own.
 void tell(id table, SEL selector, long row) {

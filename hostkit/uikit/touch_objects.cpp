@@ -87,10 +87,6 @@ void Fingers::deliver(SEL what, long phase) {
     message<void>(view_, what, touches_.get(), event_.get());
 }
 
-void Fingers::moveTo(Point location) {
-    for (id touch : itemsOf(touches_)) touchIn(touch).location = location;
-}
-
 void registerTouchObjects() {
     defineClass("UITouch", "NSObject", makeState<TouchState>,
                 {

@@ -22,8 +22,6 @@ public:
     // Through the runtime, so that a view's own responder methods see them:
     // touchesBegan:withEvent: and the others, with the touches in `phase`.
     void deliver(SEL what, long phase);
-    // The fingers are now at `location` of the window.
-    void moveTo(Point location);
     id view() const { return view_; }
     id touches() const { return touches_; }
     id event() const { return event_; }

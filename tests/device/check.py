@@ -151,30 +151,36 @@ def signature_problem(path):
     return "no code directory"
 
 
+def check_linkage(path, name, libraries, run_paths):
+    """The dylib at `path` is named @rpath/<its file name>, loads `libraries`,
+    searches `run_paths` in their order and carries a valid signature; answers
+    its load commands."""
+    commands = load_commands(path)
+    ids = [fields.get("name") for kind, fields, _ in commands if kind == "LC_ID_DYLIB"]
+    check(ids == ["@rpath/" + os.path.basename(name)], f"{name}: LC_ID_DYLIB {ids}")
+    loaded = [fields["name"] for kind, fields, _ in commands if kind in LOAD_COMMANDS]
+    check(sorted(loaded) == sorted(libraries), f"{name}: loads {loaded}")
+    paths = [fields.get("path") for kind, fields, _ in commands if kind == "LC_RPATH"]
+    check(paths == run_paths, f"{name}: run paths {paths}")
+    problem = signature_problem(path)
+    check(problem is None, f"{name}: {problem}")
+    return commands
+
+
 def check_load_commands(out, _):
     for name, run_paths in DYLIBS.items():
         path = os.path.join(out, name)
         header = run("llvm-otool-14", "-hv", path).decode().splitlines()[-1].split()
         check(header[1:2] == ["ARM64"] and "DYLIB" in header, f"{name}: header {header}")
-        commands = load_commands(path)
-
-        def values(cmd, field):
-            return [fields.get(field) for kind, fields, _ in commands if kind == cmd]
-
-        check(values("LC_ID_DYLIB", "name") == ["@rpath/Tovalin.dylib"],
-              f"{name}: LC_ID_DYLIB {values('LC_ID_DYLIB', 'name')}")
-        loaded = [fields["name"] for kind, fields, _ in commands if kind in LOAD_COMMANDS]
-        check(sorted(loaded) == sorted(LIBRARIES), f"{name}: loads {loaded}")
-        check(values("LC_RPATH", "path") == run_paths, f"{name}: run paths {values('LC_RPATH', 'path')}")
+        commands = check_linkage(path, name, LIBRARIES, run_paths)
         builds = [fields for kind, fields, _ in commands if kind == "LC_BUILD_VERSION"]
         check([(b.get("platform"), b.get("minos")) for b in builds] == [("ios", "14.0")],
               f"{name}: LC_BUILD_VERSION {builds}")
         initializers = [size for _, _, sections in commands for section, size, _ in sections
                         if section == "__mod_init_func"]
         check(initializers and initializers[0] >= 8, f"{name}: __mod_init_func {initializers}")
-        check(len(values("LC_CODE_SIGNATURE", "dataoff")) == 1, f"{name}: no LC_CODE_SIGNATURE")
-        problem = signature_problem(path)
-        check(problem is None, f"{name}: {problem}")
+        signatures = [kind for kind, *_ in commands if kind == "LC_CODE_SIGNATURE"]
+        check(len(signatures) == 1, f"{name}: no LC_CODE_SIGNATURE")
 
 
 def local_symbols(path):
@@ -252,25 +258,32 @@ def check_exports(out, shared_object):
               f"does not, lacks [{few(expected - bare)}]")
 
 
-def check_stubs(out, _):
-    objects = sorted(glob.glob(os.path.join(out, "obj", "*.o")))
-    check(objects, "no objects in obj/")
+def check_stub_listing(folder, stubs, whose):
+    """The stubs list together what the objects in <folder> import, each name
+    in one stub, and nothing else but the linker's own imports; answers the
+    names they list."""
+    objects = sorted(glob.glob(os.path.join(folder, "*.o")))
+    check(objects, f"no objects in {os.path.basename(folder)}/")
     undefined, defined = set(), set()
     for obj in objects:
         undefined |= symbols("llvm-nm-14", "-u", "-j", obj)
         defined |= symbols("llvm-nm-14", "-g", "--defined-only", "-j", obj)
     imports = undefined - defined
-
-    stubs = {os.path.basename(path): symbols("llvm-nm-14", "-j", path)
-             for path in sorted(glob.glob(os.path.join(ROOT, "ios", "*.tbd")))}
     listed = set()
-    for stub, names in stubs.items():
-        check(not names & listed, f"{stub} repeats [{few(names & listed)}] from another stub")
+    for stub in stubs:
+        shown = os.path.relpath(stub, ROOT)
+        names = symbols("llvm-nm-14", "-j", stub)
+        check(not names & listed, f"{shown} repeats [{few(names & listed)}] from another stub")
         listed |= names
         extra = names - imports - LINKER_IMPORTS
-        check(not extra, f"{stub} lists [{few(extra)}], which no object imports")
-    missing = imports - listed
-    check(not missing, f"no stub provides [{few(missing)}]")
+        check(not extra, f"{shown} lists [{few(extra)}], which no object of {whose} imports")
+    check(not imports - listed, f"no stub of {whose} provides [{few(imports - listed)}]")
+    return listed
+
+
+def check_stubs(out, _):
+    listed = check_stub_listing(os.path.join(out, "obj"), sorted(glob.glob(os.path.join(ROOT, "ios", "*.tbd"))),
+                                "Tovalin")
 
     bindings = run("llvm-objdump-14", "--macho", "--bind", "--lazy-bind",
                    os.path.join(out, "Tovalin.dylib")).decode().split()
@@ -291,11 +304,25 @@ def control_fields(text):
     return fields
 
 
+def listing(deb):
+    """[mode, owner, size, date, time, path] of each entry of a package's data."""
+    return [line.split(None, 5) for line in run("dpkg-deb", "-c", deb).decode().splitlines()]
+
+
 def installed_entries(deb):
     return [(path, None if mode.startswith("d") else int(size))
-            for mode, _, size, _, _, path in
-            (line.split(None, 5) for line in run("dpkg-deb", "-c", deb).decode().splitlines())
-            if path != "./"]
+            for mode, _, size, _, _, path in listing(deb) if path != "./"]
+
+
+def contents_problem(deb, files):
+    """Why the package's data is not `files` ({path: mode}) and the folders
+    that hold them, each drwxr-xr-x; None when it is."""
+    entries = set(files.items())
+    for path in files:
+        parts = path.split("/")[:-1]
+        entries |= {("/".join(parts[:n]) + "/", "drwxr-xr-x") for n in range(1, len(parts) + 1)}
+    found = [(path, mode) for mode, _, _, _, _, path in listing(deb)]
+    return None if set(found) == entries else f"contents {found}"
 
 
 def relations(depends):
@@ -358,14 +385,9 @@ def check_packages(out, _):
         directory = jailbreak_root + DYNAMIC_LIBRARIES
         files = {directory + "Tovalin.dylib": "-rwxr-xr-x", directory + "Tovalin.plist": "-rw-r--r--",
                  jailbreak_root + COPYRIGHT: "-rw-r--r--"}
-        entries = set(files.items())
-        for path in files:
-            parts = path.split("/")[:-1]
-            entries |= {("/".join(parts[:n]) + "/", "drwxr-xr-x") for n in range(1, len(parts) + 1)}
-        listing = [line.split(None, 5) for line in run("dpkg-deb", "-c", deb).decode().splitlines()]
-        check({(path, mode) for mode, _, _, _, _, path in listing} == entries,
-              f"{architecture}: contents {[(path, mode) for mode, _, _, _, _, path in listing]}")
-        owners = {owner for _, owner, *_ in listing}
+        problem = contents_problem(deb, files)
+        check(problem is None, f"{architecture}: {problem}")
+        owners = {owner for _, owner, *_ in listing(deb)}
         check(owners == {"root/root"}, f"{architecture}: owners {owners}")
 
         fields = control_fields(run("dpkg-deb", "-f", deb).decode())
@@ -406,35 +428,13 @@ def check_probe(out, _):
         check(os.path.exists(path), f"no {name}")
         if not os.path.exists(path):
             continue
-        commands = load_commands(path)
-        ids = [fields.get("name") for kind, fields, _ in commands if kind == "LC_ID_DYLIB"]
-        check(ids == ["@rpath/TovalinProbe.dylib"], f"{name}: LC_ID_DYLIB {ids}")
-        loaded = [fields["name"] for kind, fields, _ in commands if kind in LOAD_COMMANDS]
-        check(sorted(loaded) == sorted(PROBE_LIBRARIES), f"{name}: loads {loaded}")
-        paths = [fields.get("path") for kind, fields, _ in commands if kind == "LC_RPATH"]
-        check(paths == run_paths, f"{name}: run paths {paths}")
-        problem = signature_problem(path)
-        check(problem is None, f"{name}: {problem}")
+        check_linkage(path, name, PROBE_LIBRARIES, run_paths)
         exported = symbols("llvm-nm-14", "-gU", path)
         check(not exported, f"{name}: exports [{few(exported)}]")
 
-    objects = sorted(glob.glob(os.path.join(out, "probe-obj", "*.o")))
-    check(objects, "no objects in probe-obj/")
-    undefined, defined = set(), set()
-    for obj in objects:
-        undefined |= symbols("llvm-nm-14", "-u", "-j", obj)
-        defined |= symbols("llvm-nm-14", "-g", "--defined-only", "-j", obj)
-    imports = undefined - defined
     stubs = sorted(glob.glob(os.path.join(ROOT, "ios", "probe", "*.tbd"))) + \
         [os.path.join(ROOT, "ios", "CydiaSubstrate.tbd")]
-    listed = set()
-    for stub in stubs:
-        names = symbols("llvm-nm-14", "-j", stub)
-        check(not names & listed, f"{stub} repeats [{few(names & listed)}]")
-        listed |= names
-        extra = names - imports - LINKER_IMPORTS
-        check(not extra, f"{os.path.relpath(stub, ROOT)} lists [{few(extra)}], which no object of the probe imports")
-    check(not imports - listed, f"no stub of the probe provides [{few(imports - listed)}]")
+    check_stub_listing(os.path.join(out, "probe-obj"), stubs, "the probe")
 
     version = open(os.path.join(ROOT, "VERSION")).readline().strip()
     found = {os.path.basename(p) for p in glob.glob(os.path.join(out, "probe", "*.deb"))}
@@ -447,13 +447,8 @@ def check_probe(out, _):
         copyright = jailbreak_root + f"usr/share/doc/{PROBE_PACKAGE}/copyright"
         files = {directory + "TovalinProbe.dylib": "-rwxr-xr-x", directory + "TovalinProbe.plist": "-rw-r--r--",
                  copyright: "-rw-r--r--"}
-        entries = set(files.items())
-        for path in files:
-            parts = path.split("/")[:-1]
-            entries |= {("/".join(parts[:n]) + "/", "drwxr-xr-x") for n in range(1, len(parts) + 1)}
-        listing = [line.split(None, 5) for line in run("dpkg-deb", "-c", deb).decode().splitlines()]
-        check({(path, mode) for mode, _, _, _, _, path in listing} == entries,
-              f"probe {architecture}: contents {[(path, mode) for mode, _, _, _, _, path in listing]}")
+        problem = contents_problem(deb, files)
+        check(problem is None, f"probe {architecture}: {problem}")
         fields = control_fields(run("dpkg-deb", "-f", deb).decode())
         for problem in field_problems(fields, architecture, firmware, installed_entries(deb),
                                       PROBE_PACKAGE, "Tovalin Probe"):

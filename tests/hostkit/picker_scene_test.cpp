@@ -1,6 +1,7 @@
 // The form with a picker wheel: the wheel rests with a row in its selection
-// bar after a flick, a slow drag or a tap on a row, and the form around it
-// takes the drags that start beside it.
+// bar after a flick, a slow drag or a tap on a row (which the table selects
+// and tells itself, its own delegate), and the form around it takes the drags
+// that start beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ TEST_F(Picker, ATappedRowTurnsIntoTheBar) {
     hk::tapAt(shown.window, {bar->x, bar->y - 2 * hk::PickerScene::rowSize});
     hk::runFor(0.3);
     EXPECT_EQ(shown.rowInBar(), 18);
+    EXPECT_EQ(hk::selectedRow(shown.wheel), 18) << "the tap is the table's own selection";
     hk::tapAt(shown.window, *bar);
     hk::runFor(0.3);
     EXPECT_EQ(shown.rowInBar(), 18) << "the row in the bar stays";

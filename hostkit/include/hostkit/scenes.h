@@ -182,8 +182,6 @@ public:
     static constexpr double usualReply = 0.8;  // seconds, a phone's network on a good day
     // Post `row`'s height, from 64 to 236 points, in a round of twelve.
     static double postHeight(long row);
-    // The feed's height once every post has shown: the posts' heights summed.
-    static double trueHeight(long rows);
     explicit FeedScene(double replySeconds = usualReply);
     ~FeedScene() override;
     id reading() const override { return table; }

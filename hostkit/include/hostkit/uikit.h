@@ -363,8 +363,6 @@ Ref newCollectionView(Rect frame, Size contentSize);
 // clicks ("click" in the event log, the wheel as receiver) each time another
 // row comes under the bar's middle.
 Ref newPickerTableView(Rect frame, long rows, double rowHeight);
-// The offset at which row `row` (fractions between rows too) sits in the bar.
-double pickerOffsetOfRow(id pickerTable, double row);
 // The row in the bar now, fractional between two rows: 3.5 is halfway from
 // row 3 to row 4.
 double pickerRowInBar(id pickerTable);
