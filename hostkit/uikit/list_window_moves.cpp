@@ -1,7 +1,7 @@
 // The didMoveToWindow of UITableView and UICollectionView. UIKit's runtime
 // headers declare one of each class's own: iOS 14 (SparkDev97/
-// iOS14-Runtime-Headers, UIKitCore.framework/UITableView.h and
-// UICollectionView.h) and iOS 17 (MTACS/iOS-17-Runtime-Headers, the same
+// iOS14-Runtime-Headers, PrivateFrameworks/UIKitCore.framework/
+// UITableView.h and UICollectionView.h) and iOS 17 (MTACS/iOS-17-Runtime-Headers, the same
 // files); UIScrollView declares none (iOS 17, UIScrollView.h: its own
 // window methods are _willMoveToWindow: and _viewDidMoveFromScreen:toScreen:)
 // and inherits UIView's, which "does nothing" by default (Apple's
