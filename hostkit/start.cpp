@@ -36,6 +36,7 @@ void registerControllers();
 void registerTabBarControllers();
 void registerTextFields();
 void registerTextViews();
+void registerTextTaps();
 void registerAlerts();
 void registerApplication();
 void registerAppLifeCycle();
@@ -83,6 +84,7 @@ void registerClasses() {
     detail::registerTabBarControllers();
     detail::registerTextFields();
     detail::registerTextViews();
+    detail::registerTextTaps();
     detail::registerAlerts();
     detail::registerProcessInfo();
     detail::registerUserDefaults();

@@ -429,6 +429,17 @@ enum class CatchVelocity {
     lastDragsVelocity,  // what it reported at the end of the drag before
 };
 void useCatchVelocity(CatchVelocity rule);
+// Whether a long press whose fingers catch a glide recognizes beside the pan
+// that caught it: no source says. Chosen before the press.
+enum class LongPressOnCatch {
+    // The default: the pan alone, as for a tap (RxSwiftCommunity/RxGesture
+    // issue 75); the press fails unless a delegate lets it recognize together.
+    panAloneAsTapsInRxGestureIssue75,
+    // The press recognizes too, as on content at rest, while the pan holds
+    // the caught content.
+    pressBesideTheCatch,
+};
+void useLongPressOnCatch(LongPressOnCatch rule);
 // How long a scroll view with delaysContentTouches (the default) holds a
 // touch-down back from its content (and from itself): about 0.15 s, WWDC 2014
 // session 235.
@@ -567,6 +578,20 @@ long selectedSegment(id segmentedControl);  // -1: none
 // responder, and as its insets change while it is, its next layout scrolls
 // the caret's line into what its adjusted insets leave showing.
 Ref newTextView(Rect frame, const std::string& text);
+// Whether that tap is the text view's own before the recognizers that others
+// add to it see it: no source says. Chosen before the text view is made.
+enum class TextTap {
+    // The default: the view places the caret as the touch ends, and the
+    // others recognize the tap as on any view (an app's own tap recognizer on
+    // its editable text view fires: Automattic/simplenote-ios pull request 282).
+    bothAsInSimplenotePR282,
+    // The view's own UITextTapRecognizer, added as it is made, recognizes a
+    // single tap in editable text first and places the caret: the others fail,
+    // and the view's touch is cancelled (UIKit's text interaction's tap
+    // recognizers took single taps, lockbook/lockbook pull request 2306).
+    textTapFirstAsInLockbookPR2306,
+};
+void useTextTap(TextTap rule);
 bool isEditable(id textView);
 void setEditable(id textView, bool editable);
 // The caret's rect in the text view's content (2 points wide, a line high);
