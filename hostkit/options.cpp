@@ -19,6 +19,7 @@
 #include "uikit/frame_rates.h"
 #include "uikit/keyboard.h"
 #include "uikit/keyboard_windows.h"
+#include "uikit/picker_views.h"
 #include "uikit/press_on_catch.h"
 #include "uikit/scroll_views.h"
 #include "uikit/table_views.h"
@@ -131,6 +132,17 @@ const std::vector<Row>& rows() {
                          "2306); whether the text's own lets others recognize beside it is not "
                          "published"},
             detail::textTapRule, useTextTap),
+        row(OpenQuestion{"pickerSelection",
+                         "when a picker's delegate hears the row in its wheel's bar, for a wheel "
+                         "turned by writes of its offset",
+                         {"whenTheWheelSettles", "asEachRowPasses"},
+                         "whenTheWheelSettles: UIKit's iOS 14 runtime headers (UIPickerTableView.h, "
+                         "UIPickerView.h: _scrollingFinished, _noteScrollingFinishedForComponent:) "
+                         "and a published observation that the delegate hears nothing while the "
+                         "wheel turns (ja.stackoverflow.org.cn question 14326733); asEachRowPasses: "
+                         "the same headers' _notifyContentOffsetChange from setContentOffset: and "
+                         "skipRowChangeNotifications"},
+            detail::pickerSelectionRule, usePickerSelection),
         row(OpenQuestion{"tableDidMoveToWindow",
                          "whether UITableView's and UICollectionView's own didMoveToWindow call UIView's",
                          {"callsSuper", "skipsSuper"},

@@ -28,6 +28,7 @@ void registerTableSelection();
 void registerIndexPaths();
 void registerCollectionViews();
 void registerPickerTableViews();
+void registerPickerViews();
 void registerZooming();
 void registerControls();
 void registerGestures();
@@ -78,6 +79,7 @@ void registerClasses() {
     detail::registerTableSelection();
     detail::registerCollectionViews();
     detail::registerPickerTableViews();
+    detail::registerPickerViews();
     detail::registerControls();
     detail::registerGestures();
     detail::registerControllers();

@@ -21,7 +21,10 @@
 // - a drag released without momentum, or a tap on a row, turns the nearest
 //   row, or the tapped one, into the bar with an animated offset (the tap
 //   through touchesEnded:withEvent: here; UIKit's goes through the table's
-//   own selection to its tableView:didSelectRowAtIndexPath:).
+//   own selection to its tableView:didSelectRowAtIndexPath:);
+// - as its scrolling finishes (a glide's rest, an animated turn's arrival, a
+//   release or a tap that needs no turn), and as rows pass the bar, it tells
+//   the picker that holds it (picker_views.cpp).
 #include <cmath>
 #include <utility>
 
@@ -30,6 +33,7 @@
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "uikit/offsets.h"
+#include "uikit/picker_views.h"
 #include "uikit/table_views.h"
 
 namespace hk::detail {
@@ -71,13 +75,25 @@ void setContentOffset(id self, SEL selector, Point offset) {
     if (row < 0 || row == picker.lastClicked) return;
     picker.lastClicked = row;
     record("click", self, row);
+    rowPassedBar(self, row);
 }
 
-void turnToRow(id wheel, long row) {
+// Answers whether the wheel turns: not when the row is in the bar already.
+bool turnToRow(id wheel, long row) {
     const Point at = offsetOf(wheel);
     const double y = offsetAt(tableIn(wheel), static_cast<double>(row));
-    if (at.y != y) message<void>(wheel, sel<"setContentOffset:animated:">(), Point{at.x, y}, BOOL{1});
+    if (at.y == y) return false;
+    message<void>(wheel, sel<"setContentOffset:animated:">(), Point{at.x, y}, BOOL{1});
+    return true;
 }
+
+void settleOrTurn(id wheel, long row) {
+    if (!turnToRow(wheel, row)) wheelSettled(wheel, row);
+}
+
+// The glide's rest, or the animated turn's arrival: the row under the bar's
+// middle is the wheel's (picker_views.cpp).
+void scrollingFinished(id self, SEL, id) { wheelSettled(self, rowUnderBar(tableIn(self), offsetOf(self).y)); }
 
 void willEndDragging(id self, SEL, id, Point velocity, Point* target) {
     const TableState& t = tableIn(self);
@@ -94,7 +110,7 @@ void willEndDragging(id self, SEL, id, Point velocity, Point* target) {
 void didEndDragging(id self, SEL, id, BOOL decelerates) {
     if (decelerates & 1) return;
     const TableState& t = tableIn(self);
-    turnToRow(self, withinRows(t, std::round(rowAt(t, offsetOf(self).y))));
+    settleOrTurn(self, withinRows(t, std::round(rowAt(t, offsetOf(self).y))));
 }
 
 // The row under a lifted finger: its place in the wheel's own points.
@@ -105,7 +121,7 @@ void touchesEnded(id self, SEL selector, id touches, id event) {
     if (lifted.size() != 1) return;
     const Point at = message<Point>(lifted.front(), sel<"locationInView:">(), self);
     const TableState& t = tableIn(self);
-    turnToRow(self, withinRows(t, std::floor(at.y / t.rowHeight)));
+    settleOrTurn(self, withinRows(t, std::floor(at.y / t.rowHeight)));
 }
 
 }  // namespace
@@ -118,6 +134,8 @@ void registerPickerTableViews() {
                      method<willEndDragging>(), "v@:@{CGPoint=dd}^{CGPoint=dd}"},
                     {"scrollViewDidEndDragging:willDecelerate:", method<didEndDragging>(), "v@:@C"},
                     {"touchesEnded:withEvent:", method<touchesEnded>(), "v@:@@"},
+                    {"scrollViewDidEndDecelerating:", method<scrollingFinished>(), "v@:@"},
+                    {"scrollViewDidEndScrollingAnimation:", method<scrollingFinished>(), "v@:@"},
                 });
 }
 

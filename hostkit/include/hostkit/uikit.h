@@ -363,6 +363,24 @@ Ref newCollectionView(Rect frame, Size contentSize);
 // clicks ("click" in the event log, the wheel as receiver) each time another
 // row comes under the bar's middle.
 Ref newPickerTableView(Rect frame, long rows, double rowHeight);
+// A UIPickerView of one component: a view holding, filling it, a wheel as
+// newPickerTableView makes it. Its delegate (not retained) hears
+// pickerView:didSelectRow:inComponent: with each row other than the one it
+// heard last (the first row counts as heard from the start), when
+// usePickerSelection says.
+Ref newPickerView(Rect frame, long rows, double rowHeight);
+id pickerWheel(id pickerView);  // none for anything but a picker view
+// When the delegate hears the row in the wheel's bar: no source says for a
+// wheel turned by writes of its offset. Chosen before the wheel turns.
+enum class PickerSelection {
+    // The default: as the wheel's own scrolling finishes: a glide comes to
+    // rest, an animated turn arrives, a release or a tap needs no turn.
+    whenTheWheelSettles,
+    // That too, and each row as it comes under the bar's middle, however the
+    // wheel turns.
+    asEachRowPasses,
+};
+void usePickerSelection(PickerSelection rule);
 // The offset at which row `row` (fractions between rows too) sits in the bar.
 double pickerOffsetOfRow(id pickerTable, double row);
 // The row in the bar now, fractional between two rows: 3.5 is halfway from
