@@ -19,8 +19,11 @@
 #include "uikit/frame_rates.h"
 #include "uikit/keyboard.h"
 #include "uikit/keyboard_windows.h"
+#include "uikit/picker_views.h"
+#include "uikit/press_on_catch.h"
 #include "uikit/scroll_views.h"
 #include "uikit/table_views.h"
+#include "uikit/text_taps.h"
 
 namespace hk {
 namespace {
@@ -106,6 +109,40 @@ const std::vector<Row>& rows() {
                          "finger's movement (Apple, velocityInView:), of which there is none yet; "
                          "no source says it is not the velocity it last reported"},
             detail::catchVelocityRule, useCatchVelocity),
+        row(OpenQuestion{"longPressOnCatch",
+                         "whether a long press whose fingers catch a glide recognizes beside the "
+                         "scroll view's pan",
+                         {"panAloneAsTapsInRxGestureIssue75", "pressBesideTheCatch"},
+                         "panAloneAsTapsInRxGestureIssue75: one gesture at a time (Apple, "
+                         "\"Coordinating multiple gesture recognizers\"), and a tap on a caught "
+                         "scroll view does not fire (RxSwiftCommunity/RxGesture issue 75); "
+                         "pressBesideTheCatch: UIKit's iOS 14 runtime headers show the scroll "
+                         "view's pan and the scroll view deciding what the pan prevents "
+                         "(canBePreventedByGestureRecognizer:, gestureRecognizer:"
+                         "canPreventGestureRecognizer:), their answers unpublished"},
+            detail::longPressOnCatchRule, useLongPressOnCatch),
+        row(OpenQuestion{"textTap",
+                         "whether a single tap in editable text is the text view's own before the "
+                         "recognizers others add to the view",
+                         {"bothAsInSimplenotePR282", "textTapFirstAsInLockbookPR2306"},
+                         "bothAsInSimplenotePR282: an app's own tap recognizer on its editable text "
+                         "view fires, and taps still place the cursor (Automattic/simplenote-ios "
+                         "pull request 282); textTapFirstAsInLockbookPR2306: the tap recognizers of "
+                         "UIKit's text interaction took single taps (lockbook/lockbook pull request "
+                         "2306); whether the text's own lets others recognize beside it is not "
+                         "published"},
+            detail::textTapRule, useTextTap),
+        row(OpenQuestion{"pickerSelection",
+                         "when a picker's delegate hears the row in its wheel's bar, for a wheel "
+                         "turned by writes of its offset",
+                         {"whenTheWheelSettles", "asEachRowPasses"},
+                         "whenTheWheelSettles: UIKit's iOS 14 runtime headers (UIPickerTableView.h, "
+                         "UIPickerView.h: _scrollingFinished, _noteScrollingFinishedForComponent:) "
+                         "and a published observation that the delegate hears nothing while the "
+                         "wheel turns (ja.stackoverflow.org.cn question 14326733); asEachRowPasses: "
+                         "the same headers' _notifyContentOffsetChange from setContentOffset: and "
+                         "skipRowChangeNotifications"},
+            detail::pickerSelectionRule, usePickerSelection),
         row(OpenQuestion{"tableDidMoveToWindow",
                          "whether UITableView's and UICollectionView's own didMoveToWindow call UIView's",
                          {"callsSuper", "skipsSuper"},

@@ -1,9 +1,14 @@
 // Gesture recognizers: their settings, state and action. Which of them see a
 // touch, and which recognize it, is the touches' matter (touches.cpp).
 #include "uikit/gestures.h"
+
+#include <vector>
+
 #include "hostkit/hostkit.h"
 #include "method_types.h"
 #include "object_model.h"
+#include "uikit/hit_testing.h"
+#include "uikit/views.h"
 
 namespace hk::detail {
 namespace {
@@ -18,6 +23,8 @@ struct RecognizerState : State {
     bool cancelsTouchesInView = true;
     long state = statePossible;
     Point velocity{};
+    id window = nullptr;  // not retained: where the touch it sees now landed
+    Point location{};     // in that window
 };
 
 RecognizerState& recognizerIn(id self) { return stateOf<RecognizerState>(self); }
@@ -40,12 +47,27 @@ id delegate(id self, SEL) { return recognizerIn(self).delegate; }
 void setDelegate(id self, SEL, id delegate) { recognizerIn(self).delegate = delegate; }
 Point velocityInView(id self, SEL, id) { return recognizerIn(self).velocity; }
 
+// Apple's locationInView: documentation: "the location in a given view of the
+// gesture": the touch's, down the chain from its window to `view`.
+Point locationInView(id self, SEL, id view) {
+    const RecognizerState& r = recognizerIn(self);
+    Point p = r.location;
+    std::vector<id> chain;
+    for (id v = view; v && v != r.window && viewIn(v).superview; v = viewIn(v).superview) chain.push_back(v);
+    for (auto v = chain.rbegin(); v != chain.rend(); ++v) p = intoView(p, *v);
+    return p;
+}
+
 }  // namespace
 
 void setRecognizerView(id recognizer, id view) { recognizerIn(recognizer).view = view; }
 id recognizerView(id recognizer) { return recognizerIn(recognizer).view; }
 void setRecognizerState(id recognizer, long state) { recognizerIn(recognizer).state = state; }
 void setPanVelocity(id pan, Point velocity) { recognizerIn(pan).velocity = velocity; }
+void setRecognizerLocation(id recognizer, id window, Point location) {
+    recognizerIn(recognizer).window = window;
+    recognizerIn(recognizer).location = location;
+}
 
 bool recognizesTap(id recognizer) {
     const RecognizerState& r = recognizerIn(recognizer);
@@ -82,6 +104,7 @@ void registerGestures() {
                     {"view", method<view>(), "@@:"},
                     {"delegate", method<delegate>(), "@@:"},
                     {"setDelegate:", method<setDelegate>(), "v@:@"},
+                    {"locationInView:", method<locationInView>(), "{CGPoint=dd}@:@"},
                 });
     defineClass("UITapGestureRecognizer", "UIGestureRecognizer", nullptr, {});
     defineClass("UILongPressGestureRecognizer", "UIGestureRecognizer", nullptr, {});

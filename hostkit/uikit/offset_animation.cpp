@@ -10,7 +10,8 @@
 // speed", with no way to set it); here it takes 0.3 s, whatever the distance,
 // stepping once a display frame (display.cpp). Open Radar 16724593 (2014): an
 // unanimated setContentOffset:animated: "stops any running animation", a plain
-// setContentOffset: or an animated one does not stop it.
+// setContentOffset: or an animated one does not stop it. The delegate hears
+// the end of one that arrives (scroll_view_delegate.cpp).
 #include "uikit/offset_animation.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "uikit/display.h"
+#include "uikit/scroll_view_delegate.h"
 
 namespace hk::detail {
 namespace {
@@ -62,8 +64,10 @@ void step(id view, std::int64_t now) {
                          : static_cast<double>(elapsed) / animationNanoseconds;
     const Point at{a->from.x + (a->to.x - a->from.x) * t, a->from.y + (a->to.y - a->from.y) * t};
     Ref keep(retainObject(view));
-    if (t >= 1.0) end(view);
+    const bool arrives = t >= 1.0;
+    if (arrives) end(view);
     message<void>(view, sel<"setContentOffset:">(), at);
+    if (arrives) scrollingAnimationEnded(view);
 }
 
 }  // namespace

@@ -27,7 +27,10 @@
 //   tells the wheel, its delegate, tableView:didSelectRowAtIndexPath:; there
 //   the tapped row turns into the bar the same way. What its
 //   tableView:willSelectRowAtIndexPath: answers UIKit does not publish: the
-//   wheel has none here, and every tapped row is selected.
+//   wheel has none here, and every tapped row is selected;
+// - as its scrolling finishes (a glide's rest, an animated turn's arrival, a
+//   release or a tap that needs no turn), and as rows pass the bar, it tells
+//   the picker that holds it (picker_views.cpp).
 #include <cmath>
 #include <utility>
 
@@ -37,6 +40,7 @@
 #include "hostkit/hostkit.h"
 #include "object_model.h"
 #include "uikit/offsets.h"
+#include "uikit/picker_views.h"
 #include "uikit/table_views.h"
 
 namespace hk::detail {
@@ -78,13 +82,25 @@ void setContentOffset(id self, SEL selector, Point offset) {
     if (row < 0 || row == picker.lastClicked) return;
     picker.lastClicked = row;
     record("click", self, row);
+    rowPassedBar(self, row);
 }
 
-void turnToRow(id wheel, long row) {
+// Answers whether the wheel turns: not when the row is in the bar already.
+bool turnToRow(id wheel, long row) {
     const Point at = offsetOf(wheel);
     const double y = offsetAt(tableIn(wheel), static_cast<double>(row));
-    if (at.y != y) message<void>(wheel, sel<"setContentOffset:animated:">(), Point{at.x, y}, BOOL{1});
+    if (at.y == y) return false;
+    message<void>(wheel, sel<"setContentOffset:animated:">(), Point{at.x, y}, BOOL{1});
+    return true;
 }
+
+void settleOrTurn(id wheel, long row) {
+    if (!turnToRow(wheel, row)) wheelSettled(wheel, row);
+}
+
+// The glide's rest, or the animated turn's arrival: the row under the bar's
+// middle is the wheel's (picker_views.cpp).
+void scrollingFinished(id self, SEL, id) { wheelSettled(self, rowUnderBar(tableIn(self), offsetOf(self).y)); }
 
 void willEndDragging(id self, SEL, id, Point velocity, Point* target) {
     const TableState& t = tableIn(self);
@@ -101,10 +117,12 @@ void willEndDragging(id self, SEL, id, Point velocity, Point* target) {
 void didEndDragging(id self, SEL, id, BOOL decelerates) {
     if (decelerates & 1) return;
     const TableState& t = tableIn(self);
-    turnToRow(self, withinRows(t, std::round(rowAt(t, offsetOf(self).y))));
+    settleOrTurn(self, withinRows(t, std::round(rowAt(t, offsetOf(self).y))));
 }
 
-void didSelectRow(id self, SEL, id, id indexPath) { turnToRow(self, withinRows(tableIn(self), rowOf(indexPath))); }
+void didSelectRow(id self, SEL, id, id indexPath) {
+    settleOrTurn(self, withinRows(tableIn(self), rowOf(indexPath)));
+}
 
 }  // namespace
 
@@ -116,6 +134,8 @@ void registerPickerTableViews() {
                      method<willEndDragging>(), "v@:@{CGPoint=dd}^{CGPoint=dd}"},
                     {"scrollViewDidEndDragging:willDecelerate:", method<didEndDragging>(), "v@:@C"},
                     {"tableView:didSelectRowAtIndexPath:", method<didSelectRow>(), "v@:@@"},
+                    {"scrollViewDidEndDecelerating:", method<scrollingFinished>(), "v@:@"},
+                    {"scrollViewDidEndScrollingAnimation:", method<scrollingFinished>(), "v@:@"},
                 });
 }
 

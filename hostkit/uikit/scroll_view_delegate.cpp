@@ -27,6 +27,13 @@
 // scrollViewDidEndDecelerating: "Tells the delegate that the scroll view has
 // ended decelerating the scrolling movement": when a glide comes to rest, and
 // when a finger that caught a glide lifts without momentum (drags.cpp).
+//
+// scrollViewDidEndScrollingAnimation: "Tells the delegate when a scrolling
+// animation in the scroll view concludes": "at the end of its implementations
+// of the setContentOffset(_:animated:) and scrollRectToVisible(_:animated:)
+// methods, but only if animations are requested" (Apple's documentation of
+// it): once the offset has arrived (offset_animation.cpp), not for an
+// animation that another write ends before, which Apple does not say.
 #include "uikit/scroll_view_delegate.h"
 
 #include "hostkit/hostkit.h"
@@ -73,6 +80,11 @@ void draggingEnded(id scrollView, bool decelerates) {
 
 void deceleratingEnded(id scrollView) {
     SEL tell = sel<"scrollViewDidEndDecelerating:">();
+    if (id delegate = delegateAnswering(scrollView, tell)) message<void>(delegate, tell, scrollView);
+}
+
+void scrollingAnimationEnded(id scrollView) {
+    SEL tell = sel<"scrollViewDidEndScrollingAnimation:">();
     if (id delegate = delegateAnswering(scrollView, tell)) message<void>(delegate, tell, scrollView);
 }
 

@@ -28,5 +28,7 @@ std::optional<Point> targetAfterDragging(id scrollView, Point velocity, Point ta
 void draggingEnded(id scrollView, bool decelerates);
 // scrollViewDidEndDecelerating:, once the content has come to rest.
 void deceleratingEnded(id scrollView);
+// scrollViewDidEndScrollingAnimation:, once an animated offset has arrived.
+void scrollingAnimationEnded(id scrollView);
 
 }  // namespace hk::detail

@@ -40,7 +40,8 @@
 // ends (UIKit's runtime headers, nst/iOS-Runtime-Headers, UITextView.h as
 // first published, show UITextView overriding touchesEnded:withEvent:). The
 // touch reaches it whenever no recognizer that recognized cancels the view's
-// touches (touches.cpp).
+// touches (touches.cpp). The other answer, a tap recognizer of the text's own
+// that recognizes first, is text_taps.cpp's.
 #include "uikit/text_views.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@
 #include "uikit/offsets.h"
 #include "uikit/scroll_views.h"
 #include "uikit/text_layout.h"
+#include "uikit/text_taps.h"
 #include "uikit/views.h"
 
 namespace hk::detail {
@@ -168,6 +170,7 @@ void layOutTextViews() {
 id initWithFrame(id self, SEL selector, Rect frame) {
     self = messageThrough<id>(inherited(selector), self, selector, frame);
     layOutAfresh(self);
+    addOwnTextTap(self);
     return self;
 }
 
@@ -206,9 +209,14 @@ BOOL canBecomeFirstResponder(id, SEL) { return true; }
 void touchesEnded(id self, SEL selector, id touches, id event) {
     messageThrough<void>(inherited(selector), self, selector, touches, event);
     const std::vector<id>& fingers = itemsOf(touches);
+    if (fingers.size() != 1 || !textIn(self).editable) return;
+    placeCaretAt(self, message<Point>(fingers.front(), sel<"locationInView:">(), self));
+}
+
+}  // namespace
+
+void placeCaretAt(id self, Point at) {
     TextViewState& view = textIn(self);
-    if (fingers.size() != 1 || !view.editable) return;
-    const Point at = message<Point>(fingers.front(), sel<"locationInView:">(), self);
     const double y = std::max(0.0, at.y - textContainerInset.top);
     const std::size_t paragraph = view.layout.paragraphAt(y);
     const long lines = std::lround(view.layout.heightOf(paragraph) / textLineHeight);
@@ -217,8 +225,6 @@ void touchesEnded(id self, SEL selector, id touches, id event) {
     view.caret = Caret{paragraph, line};
     message<BOOL>(self, sel<"becomeFirstResponder">());
 }
-
-}  // namespace
 
 bool isEditableTextView(id responder) {
     return responder && isKind(responder, textViewClass()) && textIn(responder).editable;

@@ -15,6 +15,7 @@
 #include "uikit/gestures.h"
 #include "uikit/hit_testing.h"
 #include "uikit/key_window.h"
+#include "uikit/press_on_catch.h"
 #include "uikit/recognition.h"
 #include "uikit/scroll_views.h"
 #include "uikit/touch_objects.h"
@@ -89,6 +90,7 @@ void tapAt(id window, Point point) {
         touchArrivesIn(window);
         const std::vector<Ref> seeing = recognizersSeeing(hit, recognizesTap);
         ResetWhenOver reset{seeing};
+        for (const Ref& r : seeing) setRecognizerLocation(r, window, point);
         if (std::optional<Catch> caught = caughtBy(hit)) {
             Ref scrollView(retainObject(caught->scrollView));
             const std::vector<id> recognized = recognizing(hit, seeing, caught->recognized);
@@ -126,7 +128,8 @@ void tap(id view) {
 // when it begins (a continuous gesture), so that is when the others fail and
 // the view's touches are cancelled; its action goes at every change of state.
 // Without a cancelling recognizer the view follows the fingers to the end.
-// On gliding content the fingers catch it first (see tapAt).
+// On gliding content the fingers catch it first (see tapAt), and whether the
+// press recognizes beside the catch is press_on_catch.cpp's.
 void longPress(id window, unsigned long touches, int changes) {
     refuseTouchUnlessActive();
     const Rect bounds = boundsOf(window);
@@ -141,13 +144,14 @@ void longPress(id window, unsigned long touches, int changes) {
     const std::vector<Ref> seeing = recognizersSeeing(
         hit, [&](id recognizer) { return recognizesLongPress(recognizer, touches); });
     ResetWhenOver reset{seeing};
+    for (const Ref& r : seeing) setRecognizerLocation(r, window, centre);
     std::optional<Catch> caught = caughtBy(hit);
     Ref caughtView(caught ? retainObject(caught->scrollView) : nullptr);
     std::optional<Fingers> fingers;
     if (!caught) fingers.emplace(window, hit, centre, touches);
     if (fingers) fingers->deliver(sel<"touchesBegan:withEvent:">(), phaseBegan);
     const std::vector<id> recognized =
-        recognizing(hit, seeing, caught ? caught->recognized : std::vector<id>{});
+        recognizing(hit, seeing, caught ? recognizedBeforeAPress(caught->recognized) : std::vector<id>{});
     markFailed(seeing, recognized);
     const bool cancels = anyCancels(recognized);
 

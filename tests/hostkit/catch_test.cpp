@@ -129,10 +129,37 @@ TEST_F(Catch, ARecognizerAllowedTogetherWithThePanStillRecognizes) {
     EXPECT_EQ(acted, std::vector<std::string>{"tap"});
 }
 
-TEST_F(Catch, ALongPressBecomesADragAndOpensNothing) {
+// Whether the press recognizes beside the pan is left open: by default it
+// fails, as the tap does; under the other answer its action goes at each of
+// its states (began, three changes, ended). The list is caught either way.
+struct PressCase {
+    const char* name;
+    hk::LongPressOnCatch rule;
+    std::size_t actions;
+};
+
+class LongPressOnTheGlide : public Catch, public testing::WithParamInterface<PressCase> {};
+
+TEST_P(LongPressOnTheGlide, BecomesADragAndRecognizesAsTheAnswerHasIt) {
+    hk::useLongPressOnCatch(GetParam().rule);
     hk::Ref press = recognizer("UILongPressGestureRecognizer", screen.window(), "pressed:");
     hk::send<void>(press.get(), "setNumberOfTouchesRequired:", 2ul);
-    hk::longPress(screen.window());
+    hk::longPress(screen.window(), 2, 3);
+    expectCaughtByADrag();
+    EXPECT_EQ(acted, std::vector<std::string>(GetParam().actions, "longPress"));
+    EXPECT_EQ(hk::send<long>(press.get(), "state"), 0) << "possible again once it is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LongPressOnTheGlide,
+    testing::Values(PressCase{"PanAlone", hk::LongPressOnCatch::panAloneAsTapsInRxGestureIssue75, 0},
+                    PressCase{"PressBeside", hk::LongPressOnCatch::pressBesideTheCatch, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Catch, UnderEitherAnswerATapStillBecomesADragAlone) {
+    hk::useLongPressOnCatch(hk::LongPressOnCatch::pressBesideTheCatch);
+    hk::Ref tap = recognizer("UITapGestureRecognizer", list, "tapped:");
+    hk::tap(list);
     expectCaughtByADrag();
     EXPECT_TRUE(acted.empty());
 }

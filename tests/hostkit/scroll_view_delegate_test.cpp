@@ -30,6 +30,9 @@ void didEnd(id, SEL, id s, BOOL decelerate) {
                     decelerating(s));
 }
 void didEndDecelerating(id, SEL, id s) { heard.push_back("didEndDecelerating" + decelerating(s)); }
+void didEndScrollingAnimation(id, SEL, id s) {
+    heard.push_back("didEndScrollingAnimation at " + std::to_string(static_cast<int>(hk::contentOffset(s).y)));
+}
 
 Class delegateClass() {
     static Class cls = [] {
@@ -40,6 +43,8 @@ Class delegateClass() {
                         asIMP(didEnd), "v@:@C");
         class_addMethod(c, sel_registerName("scrollViewDidEndDecelerating:"),
                         asIMP(didEndDecelerating), "v@:@");
+        class_addMethod(c, sel_registerName("scrollViewDidEndScrollingAnimation:"),
+                        asIMP(didEndScrollingAnimation), "v@:@");
         objc_registerClassPair(c);
         return c;
     }();
@@ -160,6 +165,27 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"plainSetter", [](id list, hk::Point at) { hk::setContentOffset(list, at); },
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Apple's scrollViewDidEndScrollingAnimation: documentation: at the end of
+// setContentOffset:animated:, "but only if animations are requested"; an
+// animation that a later write ends never arrives, and is not heard.
+TEST_F(Delegate, AnAnimatedWriteIsHeardEndingOnceItArrives) {
+    hk::send<void>(list, "setContentOffset:animated:", hk::Point{0, 3300}, BOOL{1});
+    hk::runFor(0.2);
+    EXPECT_TRUE(heard.empty()) << "still on its way";
+    hk::runFor(0.2);
+    EXPECT_EQ(heard, (Heard{"didEndScrollingAnimation at 3300"}));
+    hk::runFor(1);
+    EXPECT_EQ(heard.size(), 1u);
+
+    heard.clear();
+    hk::send<void>(list, "setContentOffset:animated:", hk::Point{0, 3000}, BOOL{0});
+    hk::send<void>(list, "setContentOffset:animated:", hk::Point{0, 3600}, BOOL{1});
+    hk::runFor(0.1);
+    hk::send<void>(list, "setContentOffset:animated:", hk::Point{0, 3100}, BOOL{0});
+    hk::runFor(1);
+    EXPECT_TRUE(heard.empty()) << "an unanimated write, and one that ended the animation";
+}
 
 TEST_F(Delegate, OnlyAWriteThatMovesTheOffsetScrolls) {
     hk::setContentOffset(list, {0, 3000});

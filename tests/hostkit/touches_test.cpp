@@ -258,6 +258,35 @@ TEST_F(Touches, TheTouchIsInTheCoordinatesOfTheViewAskingForIt) {
     EXPECT_DOUBLE_EQ(lastLocation.y, 6);
 }
 
+// Apple's locationInView: documentation: a recognizer's gesture is where its
+// touch is, in the view asked about.
+hk::Point inRow{}, inList{}, inWindow{};
+id locatedRow = nullptr;
+void locate(id, SEL, id recognizer) {
+    id list = hk::send<id>(recognizer, "view");
+    inList = hk::send<hk::Point>(recognizer, "locationInView:", list);
+    inRow = hk::send<hk::Point>(recognizer, "locationInView:", locatedRow);
+    inWindow = hk::send<hk::Point>(recognizer, "locationInView:", hk::windowOf(list));
+}
+
+TEST_F(Touches, ARecognizersGestureIsWhereItsTouchIsInTheViewAskedAbout) {
+    hk::Ref list = hk::newScrollView({{0, 100}, {390, 600}}, {390, 5000});
+    hk::addSubview(window, list);
+    hk::setContentOffset(list, {0, 1000});
+    hk::Ref row = newRow({{20, 1044}, {370, 44}}, "row");
+    hk::addSubview(list, row);
+    locatedRow = row;
+    class_addMethod(targetClass(), sel_registerName("locate:"), asIMP(locate), "v@:@");
+    hk::Ref tap(hk::send<id>(hk::send<id>(reinterpret_cast<id>(objc_getClass("UITapGestureRecognizer")), "alloc"),
+                             "initWithTarget:action:", target.get(), sel_registerName("locate:")));
+    hk::send<void>(list, "addGestureRecognizer:", tap.get());
+    hk::tapAt(window, {30, 150});
+    EXPECT_DOUBLE_EQ(inRow.x, 10);
+    EXPECT_DOUBLE_EQ(inRow.y, 6);
+    EXPECT_DOUBLE_EQ(inList.y, 1050) << "in the list's content";
+    EXPECT_DOUBLE_EQ(inWindow.y, 150);
+}
+
 // ---- which recognizers recognize a tap ----------------------------------------
 
 // Recognizers on the tapped row, on the list holding it, on the window, on a

@@ -3,6 +3,8 @@
 // scenes' journeys.)
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tovalin.h"
 
 using namespace tovalin;
@@ -67,17 +69,45 @@ TEST_F(PhoneJourney, ASecondFlickOnTheGlideKeepsTheFirstDirection) {
     EXPECT_NEAR(y(), rested + 50, 0.5 / 3);
 }
 
-// A long press on the gliding list catches it as a tap does: no menu opens,
-// and auto-scrolling ends with the lift.
-TEST_F(PhoneJourney, TwoFingersOnTheGlideOpenNoMenu) {
+// Two fingers on the gliding list catch it as one does: the glide stops and
+// the lift, without momentum, ends auto-scrolling. Whether the long press
+// also recognizes is left open: by default it does not, and no menu opens
+// (press again once the list rests); if it does, the menu opens over the
+// stopped list.
+struct PressCase {
+    const char* name;
+    hk::LongPressOnCatch rule;
+    bool menuOpens;
+};
+
+class TwoFingersJourney : public PhoneJourney, public testing::WithParamInterface<PressCase> {};
+
+TEST_P(TwoFingersJourney, OnTheGlideStopItAndOpenTheMenuAsTheAnswerHasIt) {
+    hk::useLongPressOnCatch(GetParam().rule);
     hk::drag(scene->list, {0, -2000}, 1);
     hk::runFor(0.3);
+    ASSERT_TRUE(hk::isDecelerating(scene->list));
     hk::longPress(scene->window);
-    EXPECT_FALSE(hk::isAlert(hk::topController()));
+    EXPECT_FALSE(hk::isDecelerating(scene->list));
     EXPECT_FALSE(scrolling());
-    hk::longPress(scene->window);  // at rest: the menu
-    EXPECT_TRUE(hk::isAlert(hk::topController()));
+    EXPECT_EQ(hk::isAlert(hk::topController()), GetParam().menuOpens);
+    const double stopped = y();
+    hk::runFor(1);
+    EXPECT_EQ(y(), stopped);
+    if (!GetParam().menuOpens) {
+        hk::longPress(scene->window);  // at rest: the menu
+        EXPECT_TRUE(hk::isAlert(hk::topController()));
+    }
+    EXPECT_EQ(hk::describeAlert(hk::topController()).title, "Tovalin快捷菜单");
     hk::pick(hk::topController(), 3);
+    EXPECT_FALSE(hk::isAlert(hk::topController()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TwoFingersJourney,
+    testing::Values(PressCase{"panAloneAsTapsInRxGestureIssue75",
+                              hk::LongPressOnCatch::panAloneAsTapsInRxGestureIssue75, false},
+                    PressCase{"pressBesideTheCatch", hk::LongPressOnCatch::pressBesideTheCatch, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

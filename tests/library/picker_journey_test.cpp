@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tovalin.h"
 
@@ -107,5 +109,58 @@ TEST_F(PickerJourney, TurningByItselfItClicksForEachRowThatPasses) {
     EXPECT_EQ(to - from, 10);
     EXPECT_EQ(hk::count("click", wheel), 10u);
 }
+
+// What the app hears picked as the wheel turns by itself, under each answer
+// to when a picker's delegate hears its wheel: by default only the rows the
+// wheel's own scrolling settles on (a glide's, a turn into the bar after the
+// stop-tap), none of those the library's writes bring past the bar, so that
+// where auto-scrolling ends by itself the app still holds the row the flick's
+// glide settled on, far from the rows in the bar; under the other answer
+// each row that passes, and the app holds the row under the bar's middle.
+struct PickedCase {
+    const char* name;
+    hk::PickerSelection rule;
+};
+
+class PickerValueJourney : public PickerJourney, public testing::WithParamInterface<PickedCase> {
+protected:
+    bool hearsEachRow() const { return GetParam().rule == hk::PickerSelection::asEachRowPasses; }
+    long underTheBar() const { return static_cast<long>(std::floor(row() + 0.5)); }
+    const std::vector<long>& picked() const { return opened->picked(); }
+};
+
+TEST_P(PickerValueJourney, WhatTheAppHearsPicked) {
+    hk::usePickerSelection(GetParam().rule);
+    hk::drag(wheel, {0, -1500}, 1);
+    hk::runWhileDecelerating();
+    ASSERT_EQ(row(), 23);
+    ASSERT_FALSE(picked().empty());
+    EXPECT_EQ(picked().back(), 23) << "the glide's row";
+    EXPECT_EQ(picked().size(), hearsEachRow() ? 23u : 1u);
+
+    hk::runFor(6.4);  // ten rows turn by
+    ASSERT_TRUE(scrolling());
+    EXPECT_EQ(picked().back(), hearsEachRow() ? underTheBar() : 23);
+
+    const long tapped = underTheBar();
+    hk::tap(wheel);
+    hk::runFor(0.3);
+    EXPECT_EQ(row(), tapped);
+    EXPECT_EQ(picked().back(), tapped) << "the stop-tap's row, either way";
+
+    hk::drag(wheel, {0, -300}, 1);  // a gentle flick: a short glide
+    hk::runWhileDecelerating();
+    const long settled = underTheBar();
+    ASSERT_LT(settled, 50);
+    hk::runFor(60);
+    ASSERT_FALSE(scrolling()) << "it stopped at the end of the rows, between two";
+    EXPECT_EQ(underTheBar(), 56);
+    EXPECT_EQ(picked().back(), hearsEachRow() ? 56 : settled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PickerValueJourney,
+                         testing::Values(PickedCase{"whenTheWheelSettles", hk::PickerSelection::whenTheWheelSettles},
+                                         PickedCase{"asEachRowPasses", hk::PickerSelection::asEachRowPasses}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,8 @@
 // with the keyboard up.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tovalin.h"
 
 using namespace tovalin;
@@ -143,5 +145,55 @@ TEST_F(TextJourney, EditingWithTheKeyboardUp) {
     EXPECT_TRUE(editing(text));
     EXPECT_EQ(namedErrors(), "");
 }
+
+// A tap in the text while it scrolls by itself, under each answer to whether
+// the text view's own tap takes a single tap before the others: by default
+// the library's tap stops it beside the text's, which places the cursor; where
+// the text's own comes first, in text that can be edited, the cursor is
+// placed and the keyboard comes up while the text goes on scrolling, and every
+// further tap there does the same: a short drag released without a flick
+// stops it. In read-only text the text's own tap takes nothing.
+struct TextTapCase {
+    const char* name;
+    hk::TextTap rule;
+    hk::TextScene::Editing editing;
+    bool tapStops;
+};
+
+class TextTapJourney : public TextJourney, public testing::WithParamInterface<TextTapCase> {};
+
+TEST_P(TextTapJourney, ATapWhileItScrollsByItself) {
+    const TextTapCase c = GetParam();
+    hk::useTextTap(c.rule);
+    hk::TextScene shown(300, c.editing);
+    id text = shown.textView;
+    const bool editable = c.editing == hk::TextScene::Editing::editable;
+    flick(text);
+    ASSERT_TRUE(scrolling());
+    hk::tap(text);
+    EXPECT_EQ(editing(text), editable) << "the cursor, where the text can be edited";
+    EXPECT_EQ(keyboardUp(shown.window), editable);
+    EXPECT_EQ(scrolling(), !c.tapStops);
+    hk::runFor(0.5);
+    EXPECT_NEAR(speedOver(text), c.tapStops ? 0 : 50, 0.5);
+    if (c.tapStops) return;
+
+    hk::tap(text);
+    EXPECT_TRUE(scrolling()) << "no tap in the edited text stops it";
+    hk::drag(text, {0, -100}, 0);
+    EXPECT_FALSE(scrolling()) << "a short drag does";
+    EXPECT_TRUE(editing(text));
+    EXPECT_EQ(namedErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TextTapJourney,
+    testing::Values(TextTapCase{"bothAsInSimplenotePR282", hk::TextTap::bothAsInSimplenotePR282,
+                                hk::TextScene::Editing::editable, true},
+                    TextTapCase{"textTapFirstAsInLockbookPR2306", hk::TextTap::textTapFirstAsInLockbookPR2306,
+                                hk::TextScene::Editing::editable, false},
+                    TextTapCase{"textTapFirstInReadOnlyText", hk::TextTap::textTapFirstAsInLockbookPR2306,
+                                hk::TextScene::Editing::readOnly, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -297,6 +297,7 @@ void samePhone(Shape& to, const Shape& from) {
     to.touchMakesKey = from.touchMakesKey;
     to.topmostKeyAfterAlert = from.topmostKeyAfterAlert;
     to.catchKeepsLastVelocity = from.catchKeepsLastVelocity;
+    to.pressBesideTheCatch = from.pressBesideTheCatch;
     to.tablesSkipSuper = from.tablesSkipSuper;
     to.proMotion = from.proMotion;
     to.ticksALittleLate = from.ticksALittleLate;
@@ -327,6 +328,8 @@ Sequence sequenceOf(std::uint64_t seed) {
     s.shape.catchKeepsLastVelocity = (seed / 576) % 3 == 1;
     // On a third, a table's own didMoveToWindow skips UIView's.
     s.shape.tablesSkipSuper = (mixed(seed) >> 32) % 3 == 1;
+    // On half, a long press whose fingers catch a glide recognizes beside it.
+    s.shape.pressBesideTheCatch = (mixed(seed) >> 40) % 2 == 1;
     // A third of them have a ProMotion screen, and a fifth a system that
     // lets the tick fire a little late.
     s.shape.proMotion = seed % 3 == 1;
@@ -394,6 +397,7 @@ std::string describe(const Shape& s) {
                   s.topmostKeyAfterAlert ? " the topmost window is key after an alert;" : "");
     out += line;
     if (s.catchKeepsLastVelocity) out += " a catch's pan reports the last drag's velocity;";
+    if (s.pressBesideTheCatch) out += " a long press recognizes beside a catch;";
     if (s.proMotion) out += " a ProMotion screen, glides at 120 frames a second;";
     if (s.ticksALittleLate) out += " the tick fires up to a tenth of its interval late;";
     return out;

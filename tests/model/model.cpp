@@ -649,17 +649,23 @@ void Model::openMenu() {
 // The fingers rest on the window, whose recognizers see them whatever lies
 // under them; one of its long presses recognizes and sends its action at each
 // state, the others fail. Gliding content under them catches them first, as a
-// tap.
+// tap, and on a phone that lets the press recognize beside the catch the
+// press goes through its states before the fingers lift.
 void Model::longPress(int window, unsigned long touches, int changes) {
     touchLandsIn(window);
     const std::optional<int> under =
         scrollViewAt(window, Point{windowSize.width / 2, windowSize.height / 2});
+    const bool presses = touches == 2 && windows[window].longPressRecognizers > 0;
     if (under && gliding(*under)) {
         catchGlide(*under);
+        if (phone.pressBesideTheCatch && presses) {
+            ++reached.pressesBesideACatch;
+            for (int i = 0; i < changes + 2; ++i) openMenu();
+        }
         liftFinger(*under, 0);
         return;
     }
-    if (touches != 2 || windows[window].longPressRecognizers == 0) return;
+    if (!presses) return;
     for (int i = 0; i < changes + 2; ++i) openMenu();
 }
 

@@ -55,6 +55,8 @@ struct Shape {
     // at the end of the drag before (otherwise none, the finger not having
     // moved yet).
     bool catchKeepsLastVelocity = false;
+    // A long press whose fingers catch a glide recognizes beside the catch.
+    bool pressBesideTheCatch = false;
     // a table's own didMoveToWindow does not call UIView's: the library's
     // replacement of UIScrollView's never runs for a table.
     bool tablesSkipSuper = false;
@@ -168,7 +170,7 @@ struct Reached {
     long visitsAway = 0, visitsAsleep = 0, visitsWhileScrolling = 0, glidesAcrossAVisit = 0;
     long ticksAway = 0, expiriesAway = 0, visitsCovered = 0, keysByTouch = 0, topmostMadeKey = 0,
          keyboardTopmostKey = 0;
-    long dragsOnShortTables = 0, catchesWithAVelocity = 0, fingersResting = 0;
+    long dragsOnShortTables = 0, catchesWithAVelocity = 0, fingersResting = 0, pressesBesideACatch = 0;
     long framesAt120 = 0, ticksLetLate = 0;
 };
 extern Reached reached;

@@ -259,8 +259,9 @@ TEST_P(RandomSequences, AgreeWithTheModelAfterEveryEvent) {
                 r.ticksAway, r.expiriesAway, r.visitsCovered, r.keysByTouch, r.topmostMadeKey,
                 r.keyboardTopmostKey);
     std::printf("reached: %ld drags on tables shorter than their frame, %ld catches whose pan "
-                "reported the last drag's velocity, %ld fingers that rested before they moved\n",
-                r.dragsOnShortTables, r.catchesWithAVelocity, r.fingersResting);
+                "reported the last drag's velocity, %ld fingers that rested before they moved, "
+                "%ld long presses that recognized beside a catch\n",
+                r.dragsOnShortTables, r.catchesWithAVelocity, r.fingersResting, r.pressesBesideACatch);
     std::printf("reached: %ld tables moved without the library seeing it, %ld taps on such a "
                 "table while scrolling\n",
                 r.tablesMovedUnseen, r.tapsOnATableOfNone);

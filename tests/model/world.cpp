@@ -149,6 +149,8 @@ void usePhone(const Shape& shape) {
                                                       : hk::CatchVelocity::zeroAtTouchDown);
     hk::useTableDidMoveToWindow(shape.tablesSkipSuper ? hk::TableDidMoveToWindow::skipsSuper
                                                       : hk::TableDidMoveToWindow::callsSuper);
+    hk::useLongPressOnCatch(shape.pressBesideTheCatch ? hk::LongPressOnCatch::pressBesideTheCatch
+                                                      : hk::LongPressOnCatch::panAloneAsTapsInRxGestureIssue75);
 }
 
 }  // namespace

@@ -113,12 +113,13 @@ public:
 };
 
 // A form with a picker wheel in it, as an alarm's or a booking's page has:
-// a list under a navigation bar, and near its top a wheel of rows, UIKit's
-// picker table (newPickerTableView), whose selection bar is its middle. The
-// first and the last row can reach the bar (insets above and below); a
-// flick's glide ends with a row in the bar, a drag released without momentum
-// settles the nearest row into it, a tap on a row turns that row into it,
-// and the wheel clicks as each row passes the bar.
+// a list under a navigation bar, and near its top a UIPickerView
+// (newPickerView) whose wheel of rows, UIKit's picker table, has its
+// selection bar across its middle. The first and the last row can reach the
+// bar (insets above and below); a flick's glide ends with a row in the bar, a
+// drag released without momentum settles the nearest row into it, a tap on a
+// row turns that row into it, and the wheel clicks as each row passes the
+// bar. The app is the picker's delegate and keeps the rows it hears picked.
 class PickerScene : public ListScene {
 public:
     static constexpr double wheelHeight = 216;  // UIPickerView's, in portrait
@@ -132,9 +133,16 @@ public:
     // The row in the bar now, fractional between two rows: 3.5 is halfway
     // from row 3 to row 4.
     double rowInBar() const;
+    // The rows the app heard picked, in order (pickerView:didSelectRow:inComponent:).
+    const std::vector<long>& picked() const;
 
     int rows;
+    Ref picker;
     Ref wheel;
+
+private:
+    std::shared_ptr<std::vector<long>> picked_;
+    Ref delegate_;  // the picker's delegate (which the picker does not hold)
 };
 
 // A long text in a text view, as a notes or a reading app shows it: the view

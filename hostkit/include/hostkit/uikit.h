@@ -363,6 +363,24 @@ Ref newCollectionView(Rect frame, Size contentSize);
 // clicks ("click" in the event log, the wheel as receiver) each time another
 // row comes under the bar's middle.
 Ref newPickerTableView(Rect frame, long rows, double rowHeight);
+// A UIPickerView of one component: a view holding, filling it, a wheel as
+// newPickerTableView makes it. Its delegate (not retained) hears
+// pickerView:didSelectRow:inComponent: with each row other than the one it
+// heard last (the first row counts as heard from the start), when
+// usePickerSelection says.
+Ref newPickerView(Rect frame, long rows, double rowHeight);
+id pickerWheel(id pickerView);  // none for anything but a picker view
+// When the delegate hears the row in the wheel's bar: no source says for a
+// wheel turned by writes of its offset. Chosen before the wheel turns.
+enum class PickerSelection {
+    // The default: as the wheel's own scrolling finishes: a glide comes to
+    // rest, an animated turn arrives, a release or a tap needs no turn.
+    whenTheWheelSettles,
+    // That too, and each row as it comes under the bar's middle, however the
+    // wheel turns.
+    asEachRowPasses,
+};
+void usePickerSelection(PickerSelection rule);
 // The row in the bar now, fractional between two rows: 3.5 is halfway from
 // row 3 to row 4.
 double pickerRowInBar(id pickerTable);
@@ -427,6 +445,17 @@ enum class CatchVelocity {
     lastDragsVelocity,  // what it reported at the end of the drag before
 };
 void useCatchVelocity(CatchVelocity rule);
+// Whether a long press whose fingers catch a glide recognizes beside the pan
+// that caught it: no source says. Chosen before the press.
+enum class LongPressOnCatch {
+    // The default: the pan alone, as for a tap (RxSwiftCommunity/RxGesture
+    // issue 75); the press fails unless a delegate lets it recognize together.
+    panAloneAsTapsInRxGestureIssue75,
+    // The press recognizes too, as on content at rest, while the pan holds
+    // the caught content.
+    pressBesideTheCatch,
+};
+void useLongPressOnCatch(LongPressOnCatch rule);
 // How long a scroll view with delaysContentTouches (the default) holds a
 // touch-down back from its content (and from itself): about 0.15 s, WWDC 2014
 // session 235.
@@ -565,6 +594,20 @@ long selectedSegment(id segmentedControl);  // -1: none
 // responder, and as its insets change while it is, its next layout scrolls
 // the caret's line into what its adjusted insets leave showing.
 Ref newTextView(Rect frame, const std::string& text);
+// Whether that tap is the text view's own before the recognizers that others
+// add to it see it: no source says. Chosen before the text view is made.
+enum class TextTap {
+    // The default: the view places the caret as the touch ends, and the
+    // others recognize the tap as on any view (an app's own tap recognizer on
+    // its editable text view fires: Automattic/simplenote-ios pull request 282).
+    bothAsInSimplenotePR282,
+    // The view's own UITextTapRecognizer, added as it is made, recognizes a
+    // single tap in editable text first and places the caret: the others fail,
+    // and the view's touch is cancelled (UIKit's text interaction's tap
+    // recognizers took single taps, lockbook/lockbook pull request 2306).
+    textTapFirstAsInLockbookPR2306,
+};
+void useTextTap(TextTap rule);
 bool isEditable(id textView);
 void setEditable(id textView, bool editable);
 // The caret's rect in the text view's content (2 points wide, a line high);

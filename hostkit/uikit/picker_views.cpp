@@ -1,0 +1,105 @@
+// UIPickerView, a view holding a picker wheel (picker_table_views.cpp), and
+// what its delegate hears: pickerView:didSelectRow:inComponent:, "Called by
+// the picker view when the user selects a row in a component" (Apple's
+// UIPickerViewDelegate documentation). When that is for a wheel that turns,
+// Apple does not say. UIKit's runtime headers (iOS 14, SparkDev97/
+// iOS14-Runtime-Headers, UIKitCore.framework/UIPickerView.h and
+// UIPickerTableView.h) show the wheel's _scrollingFinished beside its
+// scrollViewDidEndDecelerating:, scrollViewDidEndScrollingAnimation: and
+// scrollViewDidEndDragging:willDecelerate:, and the picker's
+// _noteScrollingFinishedForComponent: and _sendSelectionChangedForComponent:
+// notify:: the selection is sent as the wheel's scrolling finishes. A
+// published observation has the delegate hear nothing while the wheel turns
+// (ja.stackoverflow.org.cn/questions/14326733: to learn the row in the middle
+// meanwhile, an app asks selectedRowInComponent: as rows come to show). That
+// is the default. The same headers show the wheel's setContentOffset:
+// calling on to _notifyContentOffsetChange, a _setContentOffset:notify:, and
+// a skipRowChangeNotifications flag: row changes may be told as the offset
+// changes, each row heard as it passes the bar, the other answer.
+// Either way the delegate hears a row other than the one it heard last (the
+// header's _lastSelectedRow); the first row, where the wheel starts, counts
+// as heard as the picker is made.
+#include "uikit/picker_views.h"
+
+#include "hostkit/hostkit.h"
+#include "object_model.h"
+#include "uikit/views.h"
+
+namespace hk::detail {
+namespace {
+
+PickerSelection rule = PickerSelection::whenTheWheelSettles;
+
+struct PickerViewState : ViewState {
+    id delegate = nullptr;  // not retained, as in the toolkit
+    id wheel = nullptr;     // not retained: a subview
+    long selected = 0;      // the row the delegate heard last
+};
+
+PickerViewState& pickerViewIn(id self) { return stateOf<PickerViewState>(self); }
+
+Class pickerViewClass() {
+    static Class cached = objc_getClass("UIPickerView");
+    return cached;
+}
+
+id delegate(id self, SEL) { return pickerViewIn(self).delegate; }
+void setDelegate(id self, SEL, id delegate) { pickerViewIn(self).delegate = delegate; }
+
+// The picker whose wheel `wheel` is; none for a wheel on its own.
+id pickerOf(id wheel) {
+    id holder = viewIn(wheel).superview;
+    return holder && isKind(holder, pickerViewClass()) && pickerViewIn(holder).wheel == wheel ? holder
+                                                                                            : nullptr;
+}
+
+void select(id wheel, long row) {
+    id picker = pickerOf(wheel);
+    if (!picker || row < 0 || pickerViewIn(picker).selected == row) return;
+    pickerViewIn(picker).selected = row;
+    SEL tell = sel<"pickerView:didSelectRow:inComponent:">();
+    id heard = pickerViewIn(picker).delegate;
+    if (heard && class_respondsToSelector(object_getClass(heard), tell)) {
+        message<void>(heard, tell, picker, row, 0L);
+    }
+}
+
+}  // namespace
+
+PickerSelection pickerSelectionRule() { return rule; }
+
+void wheelSettled(id wheel, long row) { select(wheel, row); }
+
+void rowPassedBar(id wheel, long row) {
+    if (rule == PickerSelection::asEachRowPasses) select(wheel, row);
+}
+
+void registerPickerViews() {
+    defineClass("UIPickerView", "UIView", makeState<PickerViewState>,
+                {
+                    {"delegate", method<delegate>(), "@@:"},
+                    {"setDelegate:", method<setDelegate>(), "v@:@"},
+                });
+}
+
+}  // namespace hk::detail
+
+namespace hk {
+
+using namespace detail;
+
+void usePickerSelection(PickerSelection chosen) { detail::rule = chosen; }
+
+Ref newPickerView(Rect frame, long rows, double rowHeight) {
+    Ref picker(send<id>(newInstance(pickerViewClass()), "initWithFrame:", frame));
+    Ref wheel = newPickerTableView({{0, 0}, frame.size}, rows, rowHeight);
+    addSubview(picker, wheel);
+    pickerViewIn(picker).wheel = wheel;
+    return picker;
+}
+
+id pickerWheel(id picker) {
+    return picker && isKind(picker, pickerViewClass()) ? pickerViewIn(picker).wheel : nullptr;
+}
+
+}  // namespace hk
