@@ -41,6 +41,10 @@ void registerApplication();
 void registerAppLifeCycle();
 void registerKeyboard();
 void registerDevice();
+void registerNotificationCenter();
+void registerAppStateNotifications();
+void registerDisplayLinks();
+void registerBundle();
 
 }  // namespace hk::detail
 
@@ -90,6 +94,10 @@ void registerClasses() {
     detail::registerAppLifeCycle();
     detail::registerKeyboard();
     detail::registerDevice();
+    detail::registerNotificationCenter();
+    detail::registerAppStateNotifications();
+    detail::registerDisplayLinks();
+    detail::registerBundle();
 }
 
 void start(const std::vector<std::string>& arguments, const std::string& bundleId) {
