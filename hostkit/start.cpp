@@ -44,6 +44,7 @@ void registerDevice();
 void registerNotificationCenter();
 void registerAppStateNotifications();
 void registerDisplayLinks();
+void registerNumbers();
 void registerBundle();
 
 }  // namespace hk::detail
@@ -97,6 +98,7 @@ void registerClasses() {
     detail::registerNotificationCenter();
     detail::registerAppStateNotifications();
     detail::registerDisplayLinks();
+    detail::registerNumbers();
     detail::registerBundle();
 }
 

@@ -1,5 +1,5 @@
 // NSBundle's main bundle, for the keys of the app's Info.plist that hostkit
-// knows (hk::InfoPlist), and the NSNumber a Boolean key's value is.
+// knows (hk::InfoPlist).
 //
 // Apple's NSBundle documentation: mainBundle "returns the bundle object that
 // contains the current executable"; objectForInfoDictionaryKey: "returns the
@@ -18,19 +18,9 @@
 namespace hk::detail {
 namespace {
 
-struct NumberState : State {
-    bool value = false;
-};
-
 id mainBundleObject = nullptr;  // never freed
 
 id mainBundle(id, SEL) { return mainBundleObject; }
-
-id newBoolean(bool value) {
-    id number = newInstance("NSNumber");
-    stateOf<NumberState>(number).value = value;
-    return number;
-}
 
 id objectForInfoDictionaryKey(id, SEL, id key) {
     if (textOf(key) == "CADisableMinimumFrameDurationOnPhone" &&
@@ -40,12 +30,9 @@ id objectForInfoDictionaryKey(id, SEL, id key) {
     return nullptr;
 }
 
-BOOL boolValue(id self, SEL) { return stateOf<NumberState>(self).value; }
-
 }  // namespace
 
 void registerBundle() {
-    defineClass("NSNumber", "NSObject", makeState<NumberState>, {{"boolValue", method<boolValue>(), "C@:"}});
     Class cls = defineClass("NSBundle", "NSObject", nullptr,
                             {{"objectForInfoDictionaryKey:", method<objectForInfoDictionaryKey>(), "@@:@"}},
                             {{"mainBundle", method<mainBundle>(), "@@:"}});
