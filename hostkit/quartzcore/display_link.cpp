@@ -32,7 +32,11 @@
 // preferredFrameRateRange" run "at the system's 60 fps default while native
 // scrolling ran at 120" on ProMotion. So it is an option:
 // DisplayLinkFrames::everyFrameAsAppleDocuments, the default, or
-// sixtyWithoutARangeAsInMSDisplayLink, such a link held to 60. Within a frame the display links are told after UIKit's own
+// sixtyWithoutARangeAsInMSDisplayLink, such a link held to 60. Whatever it
+// asks, an iPhone app whose Info.plist lacks CADisableMinimumFrameDurationOnPhone
+// gets no more than 60: the key's documentation, "if you set this key to NO,
+// frame rates higher than the system default are unavailable" (that default
+// is 60 on an iPhone, uikit/frame_rates.cpp). Within a frame the display links are told after UIKit's own
 // stepping and before the frame is drawn: Apple's UIUpdateActionPhase
 // documentation has "CADisplayLink dispatch" run before "CATransaction
 // commit" in "a consistent order"; where UIKit's own stepping falls among the
@@ -50,6 +54,7 @@
 #include "foundation/run_loop_modes.h"
 #include "foundation/values.h"
 #include "uikit/display.h"
+#include "uikit/frame_rates.h"
 
 namespace hk::detail {
 namespace {
@@ -86,10 +91,20 @@ bool waiting(id link) {
     return l.valid && !l.paused && !l.modes.empty();
 }
 
+constexpr int systemDefaultFramesPerSecond = 60;
+
 // The most frames a second the link takes; 0: as many as the display has.
 int capOf(const DisplayLinkState& l) {
-    if (l.rangeDeclared) return l.range.maximum >= 1 ? static_cast<int>(l.range.maximum) : 0;
-    return framesRule == DisplayLinkFrames::sixtyWithoutARangeAsInMSDisplayLink ? 60 : 0;
+    int cap = 0;
+    if (l.rangeDeclared) {
+        cap = l.range.maximum >= 1 ? static_cast<int>(l.range.maximum) : 0;
+    } else if (framesRule == DisplayLinkFrames::sixtyWithoutARangeAsInMSDisplayLink) {
+        cap = systemDefaultFramesPerSecond;
+    }
+    if (!infoPlistNow().CADisableMinimumFrameDurationOnPhone && (cap == 0 || cap > systemDefaultFramesPerSecond)) {
+        cap = systemDefaultFramesPerSecond;
+    }
+    return cap;
 }
 
 // Every how many of the display's frames at `rate` the link is told of one.

@@ -124,6 +124,7 @@ TEST(DisplayLink, PausedItWaitsAndInvalidatedItLetsGo) {
 struct CadenceCase {
     const char* name;
     hk::DisplayLinkFrames rule;
+    bool frameRateKey;  // CADisableMinimumFrameDurationOnPhone
     bool declaresRange;
     float maximum;
     double interval;  // between the frames it is told of
@@ -134,6 +135,7 @@ class Cadence : public testing::TestWithParam<CadenceCase> {};
 TEST_P(Cadence, ByItsRangeAndTheOption) {
     const CadenceCase& c = GetParam();
     hk::useScreen(hk::Screen::proMotion);
+    hk::useInfoPlist(hk::InfoPlist{c.frameRateKey});
     hk::useDisplayLinkFrames(c.rule);
     OnScreen screen;
     hk::Ref list = screen.show(hk::newScrollView(hk::screenBounds(), {390, 100000}));
@@ -159,12 +161,16 @@ TEST_P(Cadence, ByItsRangeAndTheOption) {
 INSTANTIATE_TEST_SUITE_P(
     ProMotion, Cadence,
     testing::Values(
-        CadenceCase{"NoRangeAsAppleDocuments", hk::DisplayLinkFrames::everyFrameAsAppleDocuments, false, 0, 1.0 / 120},
-        CadenceCase{"NoRangeAsInMSDisplayLink", hk::DisplayLinkFrames::sixtyWithoutARangeAsInMSDisplayLink, false, 0,
-                    1.0 / 60},
-        CadenceCase{"ARangeUpTo120", hk::DisplayLinkFrames::sixtyWithoutARangeAsInMSDisplayLink, true, 120, 1.0 / 120},
-        CadenceCase{"ARangeUpTo50TakesAFactorOf120", hk::DisplayLinkFrames::everyFrameAsAppleDocuments, true, 50,
-                    1.0 / 40}),
+        CadenceCase{"NoRangeAsAppleDocuments", hk::DisplayLinkFrames::everyFrameAsAppleDocuments, true, false, 0,
+                    1.0 / 120},
+        CadenceCase{"NoRangeAsInMSDisplayLink", hk::DisplayLinkFrames::sixtyWithoutARangeAsInMSDisplayLink, true,
+                    false, 0, 1.0 / 60},
+        CadenceCase{"ARangeUpTo120", hk::DisplayLinkFrames::sixtyWithoutARangeAsInMSDisplayLink, true, true, 120,
+                    1.0 / 120},
+        CadenceCase{"ARangeUpTo50TakesAFactorOf120", hk::DisplayLinkFrames::everyFrameAsAppleDocuments, true, true, 50,
+                    1.0 / 40},
+        CadenceCase{"WithoutTheKeyNoMoreThan60", hk::DisplayLinkFrames::everyFrameAsAppleDocuments, false, true, 120,
+                    1.0 / 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Told within the frame after the glide has stepped: what a link reads is

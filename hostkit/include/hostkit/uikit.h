@@ -102,10 +102,11 @@ void useCommitDelay(CommitDelay rule);
 // before the frame is drawn; timestamp is that frame's time and
 // targetTimestamp the next one's it is told of, in seconds on the clock of
 // now(). A link that is waiting (valid, in a mode, not paused) keeps the
-// frames running. On a display faster than 60, a link whose range's maximum
-// is lower is told of every n-th frame (the largest rate dividing the
-// display's that is no more than that maximum); one that declares no range,
-// chosen as the screen is:
+// frames running. On a display faster than 60, a link that takes fewer frames
+// is told of every n-th (the largest rate dividing the display's that is no
+// more than what it takes): no more than 60 in an app without
+// CADisableMinimumFrameDurationOnPhone (hk::InfoPlist), and no more than its
+// range's maximum; one that declares no range, chosen as the screen is:
 enum class DisplayLinkFrames {
     everyFrameAsAppleDocuments,           // the default: every frame of the display
     sixtyWithoutARangeAsInMSDisplayLink,  // held to 60 a second
