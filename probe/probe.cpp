@@ -67,7 +67,7 @@ void willBeginDragging(id self, SEL sel) {
         describeVelocity(line, self);
         line.boolean("decelerating", wasDecelerating);
         id window = send<id>(self, selector<"window">());
-        line.text("window", window ? object_getClassName(window) : nullptr);
+        line.text("windowClass", window ? object_getClassName(window) : nullptr);
         line.boolean("windowKey", window && tv::isKeyWindow(window));
         append(line);
     });
