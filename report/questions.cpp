@@ -346,7 +346,7 @@ std::vector<Observation> backgroundMode(const std::vector<Launch>& launches) {
 
 // ---- the display's frames and the ticks ---------------------------------------------
 
-constexpr double gliding = 1, fingerDown = 2;
+constexpr double gliding = 1;  // the motion bit of a frame in a glide (2: a finger down)
 constexpr int framesNeeded = 10;
 
 // Frames a second from the durations of a window's frames whose motion is

@@ -228,7 +228,8 @@ TEST(ReportHooking, EachFrameworkByItsImage) {
         SCOPED_TRACE(image);
         report::Reading reading;
         report::readText(reading, R"({"v":1,"event":"launch","t":0,"hooking":")" + image + "\"}\n", "r");
-        const report::Finding& found = *report::findingNamed(report::findings(reading), "hookingFramework");
+        const auto all = report::findings(reading);
+        const report::Finding& found = *report::findingNamed(all, "hookingFramework");
         EXPECT_EQ(found.phoneAnswer, framework);
         EXPECT_EQ(found.verdict, framework.empty() ? Verdict::disagrees : Verdict::agrees);
     }
