@@ -44,9 +44,11 @@ void stopTovalin(id self, SEL sel) {
 
 // A change of the content's size while auto-scrolling, from one tick to the
 // next: what the app added or took away meanwhile.
+bool same(double a, double b) { return a == b || (a != a && b != b); }  // a NaN is no change
+
 void noteContentSize(id view, double time) {
     const tv::Size size = tv::contentSize(view);
-    if (size.width == sizeSeen.width && size.height == sizeSeen.height) return;
+    if (same(size.width, sizeSeen.width) && same(size.height, sizeSeen.height)) return;
     Line line("contentSize", time);
     line.integer("view", numberOf(view));
     line.number("width", size.width);

@@ -1,8 +1,8 @@
 // dladdr as a phone's loader answers it for the hooking framework's image.
 //
-// On a phone, dladdr names the file of the image that holds an address (Apple's
-// dladdr manual: dli_fname, "the pathname of the shared object containing the
-// address"), so a library can tell which hooking framework defines the
+// On a phone, dladdr names the file of the image that holds an address (its
+// dli_fname, as the dladdr(3) manual page of Apple's and of the GNU C library
+// describe it), so a library can tell which hooking framework defines the
 // MSHookMessageEx it called. Here the one stand-in, substrate/, plays each
 // framework in turn: an image that stands in for one of a phone's says which
 // by exporting imagePathOnAPhone(), and dladdr names that path for its
