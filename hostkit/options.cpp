@@ -15,6 +15,7 @@
 #include "uikit/drags.h"
 #include "uikit/key_window.h"
 #include "foundation/timer_tolerance.h"
+#include "quartzcore/display_links.h"
 #include "uikit/display.h"
 #include "uikit/frame_rates.h"
 #include "uikit/keyboard.h"
@@ -180,6 +181,16 @@ const std::vector<Row>& rows() {
                          "documentation), which promises no frame; the render server renders a commit "
                          "in a later frame (Apple, \"Understanding hitches in your app\")"},
             detail::commitDelayRule, useCommitDelay),
+        row(OpenQuestion{"displayLinkFrames",
+                         "which of a ProMotion display's frames a display link that declares no "
+                         "frame rate range is told of",
+                         {"everyFrameAsAppleDocuments", "sixtyWithoutARangeAsInMSDisplayLink"},
+                         "everyFrameAsAppleDocuments: Apple's CADisplayLink documentation (it lets "
+                         "an app \"synchronize its drawing to the refresh rate of the display\"); "
+                         "Lakr233/MSDisplayLink release 2.2.0 saw one that \"never declared a "
+                         "preferredFrameRateRange\" run \"at the system's 60 fps default while "
+                         "native scrolling ran at 120\""},
+            detail::displayLinkFramesRule, useDisplayLinkFrames),
     };
     return all;
 }

@@ -43,6 +43,11 @@ void registerApplication();
 void registerAppLifeCycle();
 void registerKeyboard();
 void registerDevice();
+void registerNotificationCenter();
+void registerAppStateNotifications();
+void registerDisplayLinks();
+void registerNumbers();
+void registerBundle();
 
 }  // namespace hk::detail
 
@@ -94,6 +99,11 @@ void registerClasses() {
     detail::registerAppLifeCycle();
     detail::registerKeyboard();
     detail::registerDevice();
+    detail::registerNotificationCenter();
+    detail::registerAppStateNotifications();
+    detail::registerDisplayLinks();
+    detail::registerNumbers();
+    detail::registerBundle();
 }
 
 void start(const std::vector<std::string>& arguments, const std::string& bundleId) {

@@ -39,6 +39,12 @@ extern "C" {
 id NSTemporaryDirectory();
 int sysctlbyname(const char* name, void* old, std::size_t* oldLength, void* replacement,
                  std::size_t replacementLength);
+// Foundation's and UIKit's names the probe reads (NSString objects).
+extern id NSRunLoopCommonModes;
+extern id UIApplicationDidBecomeActiveNotification;
+extern id UIApplicationWillResignActiveNotification;
+extern id UIApplicationDidEnterBackgroundNotification;
+extern id UIApplicationWillEnterForegroundNotification;
 extern void* _NSConcreteStackBlock[];
 extern uintptr_t __stack_chk_guard;
 void __stack_chk_fail();
@@ -168,10 +174,12 @@ const std::map<std::string, void*>& bindings() {
         {"_objc_enumerationMutation", address(objc_enumerationMutation)},
         {"_object_getClass", address(objectGetClass)},
         {"_class_getMethodImplementation", address(getMethodImplementation)},
-        // the probe's: what it reads of classes, ...
+        // the probe's: what it reads of classes and the class of its own, ...
         {"_object_getClassName", address(object_getClassName)},
         {"_class_getInstanceMethod", address(class_getInstanceMethod)},
         {"_class_getSuperclass", address(class_getSuperclass)},
+        {"_objc_allocateClassPair", address(objc_allocateClassPair)},
+        {"_objc_registerClassPair", address(objc_registerClassPair)},
         // ... the C library's streams (their FILE is only ever a pointer to it,
         // and SEEK_SET and SEEK_END are 0 and 2 on both), dladdr (the first
         // four fields of Dl_info are laid out alike), the hardware model and
@@ -187,6 +195,14 @@ const std::map<std::string, void*>& bindings() {
         {"_dladdr", address(dladdr)},
         {"_sysctlbyname", address(sysctlbyname)},
         {"_NSTemporaryDirectory", address(NSTemporaryDirectory)},
+        // ... and the names it observes and adds its display link for
+        {"_NSRunLoopCommonModes", static_cast<void*>(&NSRunLoopCommonModes)},
+        {"_UIApplicationDidBecomeActiveNotification", static_cast<void*>(&UIApplicationDidBecomeActiveNotification)},
+        {"_UIApplicationWillResignActiveNotification", static_cast<void*>(&UIApplicationWillResignActiveNotification)},
+        {"_UIApplicationDidEnterBackgroundNotification",
+         static_cast<void*>(&UIApplicationDidEnterBackgroundNotification)},
+        {"_UIApplicationWillEnterForegroundNotification",
+         static_cast<void*>(&UIApplicationWillEnterForegroundNotification)},
         // Cydia Substrate
         {"_MSHookMessageEx", address(MSHookMessageEx)},
         // libSystem: closures, the stack guard, the unwinder

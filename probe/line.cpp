@@ -31,8 +31,12 @@ void Line::key(const char* name) {
 // Class names and system strings are all the text a line holds: quotes,
 // backslashes and control characters are escaped, other bytes kept as UTF-8.
 void Line::text(const char* name, const char* value) {
-    if (!value) return null(name);
     key(name);
+    textValue(value);
+}
+
+void Line::textValue(const char* value) {
+    if (!value) return put("null");
     put('"');
     constexpr char hex[] = "0123456789abcdef";
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(value); *c; ++c) {
@@ -62,6 +66,10 @@ void Line::unsignedDigits(uint64_t value) {
 
 void Line::integer(const char* name, int64_t value) {
     key(name);
+    integerValue(value);
+}
+
+void Line::integerValue(int64_t value) {
     if (value < 0) {
         put('-');
         unsignedDigits(static_cast<uint64_t>(-(value + 1)) + 1);
@@ -73,8 +81,12 @@ void Line::integer(const char* name, int64_t value) {
 // Three decimals, rounded: the record's values are points, points a second,
 // seconds, scales and window levels.
 void Line::number(const char* name, double value) {
-    if (!(value > -1e15 && value < 1e15)) return null(name);
     key(name);
+    numberValue(value);
+}
+
+void Line::numberValue(double value) {
+    if (!(value > -1e15 && value < 1e15)) return put("null");
     if (value < 0) {
         put('-');
         value = -value;
@@ -100,6 +112,36 @@ void Line::boolean(const char* name, bool value) {
 void Line::null(const char* name) {
     key(name);
     put("null");
+}
+
+void Line::integers(const char* name, const int64_t* values, size_t count) {
+    key(name);
+    put('[');
+    for (size_t i = 0; i < count; ++i) {
+        if (i) put(',');
+        integerValue(values[i]);
+    }
+    put(']');
+}
+
+void Line::numbers(const char* name, const double* values, size_t count) {
+    key(name);
+    put('[');
+    for (size_t i = 0; i < count; ++i) {
+        if (i) put(',');
+        numberValue(values[i]);
+    }
+    put(']');
+}
+
+void Line::texts(const char* name, const char* const* values, size_t count) {
+    key(name);
+    put('[');
+    for (size_t i = 0; i < count; ++i) {
+        if (i) put(',');
+        textValue(values[i]);
+    }
+    put(']');
 }
 
 const char* Line::finished(size_t* length) {

@@ -17,6 +17,10 @@ public:
     void integer(const char* name, int64_t value);
     void boolean(const char* name, bool value);
     void null(const char* name);
+    // Lists of values, each as its one-value kind above writes it.
+    void integers(const char* name, const int64_t* values, size_t count);
+    void numbers(const char* name, const double* values, size_t count);
+    void texts(const char* name, const char* const* values, size_t count);
 
     // The finished line, with its newline; none when it overflowed.
     const char* finished(size_t* length);
@@ -26,6 +30,9 @@ private:
     void put(const char* s);
     void key(const char* name);
     void unsignedDigits(uint64_t value);
+    void textValue(const char* value);
+    void integerValue(int64_t value);
+    void numberValue(double value);
 
     static constexpr size_t capacity = 1024;
     char buffer_[capacity];

@@ -1,19 +1,23 @@
-// The probe's one initializer and its hooks. Outside user-installed apps it
-// does nothing, as Tovalin does; inside one it puts an observer in front of
-// five UIKit methods: each runs the method's previous implementation first,
-// with the same arguments, hands its answer back unchanged, and only then
-// writes a line of what it saw. Nothing it sends changes the app's state, and
-// what goes wrong while it records stays with it: the app runs on.
+// The probe's one initializer and its hooks on UIKit. Outside user-installed
+// apps it does nothing, as Tovalin does; inside one it puts an observer in
+// front of five UIKit methods and of Tovalin's own (auto_scroll.cpp): each
+// runs the method's previous implementation first, with the same arguments,
+// hands its answer back unchanged, and only then writes a line of what it
+// saw. Nothing it sends changes the app's state, and what goes wrong while it
+// records stays with it: the app runs on.
 #include "platform/strings.h"
 #include "platform/toolkit.h"
+#include "probe/auto_scroll.h"
+#include "probe/hooks.h"
 #include "probe/line.h"
+#include "probe/observe.h"
+#include "probe/observer.h"
+#include "probe/reads.h"
 #include "probe/record.h"
 #include "probe/system.h"
-#include "probe/views.h"
 
 namespace probe {
 namespace {
-
 
 using tv::classNamed;
 using tv::selector;
@@ -26,77 +30,6 @@ IMP previousBecomeKeyWindow = nullptr;
 // UIViewController's presentation, and the keyboard's controller's own where
 // it has one (a class whose override does not call UIViewController's).
 IMP previousPresent[2] = {};
-
-double now() { return send<double>(tv::processInfo(), selector<"systemUptime">()); }
-
-const char* utf8(id string) { return send<const char*>(string, selector<"UTF8String">()); }
-
-bool same(const char* a, const char* b) {
-    if (!a || !b) return false;
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
-}
-
-// The UIKit class a scroll view is, or descends from: what a report groups by.
-const char* kindOf(id view) {
-    if (tv::isKindOf(view, classNamed<"UITableView">())) return "UITableView";
-    if (tv::isKindOf(view, classNamed<"UICollectionView">())) return "UICollectionView";
-    if (tv::isKindOf(view, classNamed<"UITextView">())) return "UITextView";
-    return "UIScrollView";
-}
-
-const char* lastPathComponent(const char* path) {
-    const char* last = path;
-    for (const char* c = path; *c; ++c) {
-        if (*c == '/') last = c + 1;
-    }
-    return last;
-}
-
-// Once per launch, before the first line of anything else, when UIKit is up:
-// what the phone is, and what answers MSHookMessageEx.
-bool launchWritten = false;
-
-void writeLaunch() {
-    if (launchWritten) return;
-    launchWritten = true;
-    Line line("launch", now());
-    char machine[64] = {};
-    size_t length = sizeof machine - 1;
-    const bool known = isBound(sysctlbyname) && sysctlbyname("hw.machine", machine, &length, nullptr, 0) == 0;
-    line.text("machine", known ? machine : nullptr);
-    id device = send<id>(classNamed<"UIDevice">(), selector<"currentDevice">());
-    line.text("system", utf8(send<id>(device, selector<"systemName">())));
-    line.text("version", utf8(send<id>(device, selector<"systemVersion">())));
-    id screen = send<id>(classNamed<"UIScreen">(), selector<"mainScreen">());
-    line.number("scale", send<double>(screen, selector<"scale">()));
-    line.integer("maxFps", send<Integer>(screen, selector<"maximumFramesPerSecond">()));
-    // The image that defines the function, not the framework that was linked:
-    // a framework that stands in for Substrate's answers from its own file.
-    ProbeImageInfo image{};
-    const bool found = dladdr(reinterpret_cast<const void*>(&MSHookMessageEx), &image) && image.fileName;
-    line.text("hooking", found ? lastPathComponent(image.fileName) : nullptr);
-    line.boolean("tovalin", class_getInstanceMethod(objc_getClass("UIScrollView"),
-                                                    selector<"startTovalin">()) != nullptr);
-    append(line);
-}
-
-// Runs `write` to record what a hook saw; a toolkit call that throws ends the
-// record's line there, and nothing of it reaches the app.
-template <typename Write>
-void observe(Write write) {
-    try {
-        writeLaunch();
-        write();
-    } catch (...) {
-    }
-}
-
-void describeView(Line& line, id view) {
-    line.integer("view", numberOf(view));
-    line.text("class", object_getClassName(view));
-    line.text("kind", kindOf(view));
-}
 
 void describeVelocity(Line& line, id view) {
     const tv::Point velocity = tv::velocityInView(tv::panGestureRecognizer(view), view);
@@ -122,6 +55,9 @@ void didMoveToWindow(id self, SEL sel) {
     });
 }
 
+// The window the drag's view is in, by class, and whether it is the key
+// window as the drag begins: a touch that made it key shows as a keyWindow
+// line just before.
 void willBeginDragging(id self, SEL sel) {
     const bool wasDecelerating = decelerating(self);
     tv::callPrevious<void>(previousWillBeginDragging, self, sel);
@@ -130,6 +66,9 @@ void willBeginDragging(id self, SEL sel) {
         describeView(line, self);
         describeVelocity(line, self);
         line.boolean("decelerating", wasDecelerating);
+        id window = send<id>(self, selector<"window">());
+        line.text("windowClass", window ? object_getClassName(window) : nullptr);
+        line.boolean("windowKey", window && tv::isKeyWindow(window));
         append(line);
     });
 }
@@ -177,16 +116,22 @@ const char* tovalinAlert(id controller) {
     return nullptr;
 }
 
-id keyWindow() {
+// The classes of the application's windows, back to front (at most 12): the
+// keyboard's among them once it has shown.
+constexpr int windowsListed = 12;
+
+void describeWindows(Line& line) {
+    const char* classes[windowsListed];
+    int count = 0;
     id list = tv::windows(tv::sharedApplication());
     tv::FastEnumerationState state{};
     id buffer[16];
-    for (UInteger count; (count = tv::enumerate(list, &state, buffer, 16)) != 0;) {
-        for (UInteger i = 0; i < count; ++i) {
-            if (tv::isKeyWindow(state.itemsPtr[i])) return state.itemsPtr[i];
+    for (UInteger n; count < windowsListed && (n = tv::enumerate(list, &state, buffer, 16)) != 0;) {
+        for (UInteger i = 0; i < n && count < windowsListed; ++i) {
+            classes[count++] = object_getClassName(state.itemsPtr[i]);
         }
     }
-    return nullptr;
+    line.texts("windows", classes, static_cast<size_t>(count));
 }
 
 template <int Slot>
@@ -205,6 +150,7 @@ void present(id self, SEL sel, id presented, Bool animated, id completion) {
             line.null("keyLevel");
         }
         line.boolean("shown", tv::presentedViewController(self) == presented);
+        describeWindows(line);
         append(line);
     });
 }
@@ -216,35 +162,16 @@ bool isUserApp() {
     return tv::containsString(executable, tv::string("/var/containers/Bundle/Application"));
 }
 
-template <typename F>
-IMP implementation(F function) {
-    return reinterpret_cast<IMP>(function);
-}
-
-enum class Whose { anyAnswer, ownOnly };
-
-// Only a method the class answers is hooked: hooking frameworks differ on one
-// it lacks, and the probe adds nothing to a class. With ownOnly, only a method
-// the class implements itself rather than inherits.
-void observeMethod(const char* className, const char* method, IMP replacement, IMP* previous,
-                   Whose whose = Whose::anyAnswer) {
-    Class cls = objc_getClass(className);
-    SEL sel = sel_registerName(method);
-    objc_method* found = cls ? class_getInstanceMethod(cls, sel) : nullptr;
-    if (!found) return;
-    if (whose == Whose::ownOnly && found == class_getInstanceMethod(class_getSuperclass(cls), sel)) return;
-    MSHookMessageEx(cls, sel, replacement, previous);
-}
-
 // Loaded after Tovalin, where both are installed (the injection framework
 // loads DynamicLibraries in the order of their names: TovalinProbe.dylib
 // after Tovalin.dylib; ios/build), so each hook here runs in front of
-// Tovalin's. An exception from the toolkit while it looks leaves the probe
-// inert.
+// Tovalin's, and Tovalin's added methods are there to observe. An exception
+// from the toolkit while it looks leaves the probe inert.
 bool readyToObserve() {
     try {
         if (!isUserApp()) return false;
         tv::registerSelectors();
+        makeObserver();
         return true;
     } catch (...) {
         return false;
@@ -265,6 +192,7 @@ __attribute__((constructor)) void loadProbe() {
                   implementation(present<0>), &previousPresent[0]);
     observeMethod("UIInputWindowController", "presentViewController:animated:completion:",
                   implementation(present<1>), &previousPresent[1], Whose::ownOnly);
+    observeAutoScrolling();
 }
 
 }  // namespace

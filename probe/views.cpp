@@ -30,4 +30,10 @@ int64_t numberOf(id view) {
     return oldest->number;
 }
 
+void forgetView(id view) {
+    for (Seen& seen : table) {
+        if (seen.view == view) seen = Seen{nullptr, 0, 0};
+    }
+}
+
 }  // namespace probe

@@ -11,5 +11,7 @@
 namespace probe {
 
 int64_t numberOf(id view);
+// The view has been deallocated: another at its address is another view.
+void forgetView(id view);
 
 }  // namespace probe

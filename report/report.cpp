@@ -1,14 +1,13 @@
 #include "report.h"
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
-#include <iomanip>
-#include <optional>
 #include <set>
 #include <sstream>
 
 #include "hostkit/options.h"
+#include "launches.h"
+#include "questions.h"
 
 namespace report {
 namespace {
@@ -16,30 +15,9 @@ namespace {
 using nlohmann::json;
 
 constexpr int knownVersion = 1;
-const std::set<std::string> knownEvents = {"launch", "dragBegin", "dragEnd", "moveToWindow",
-                                           "keyWindow", "alert"};
-// The keyboard's windows, as UIKit's runtime headers name them.
-const std::set<std::string> keyboardWindows = {"UITextEffectsWindow", "UIRemoteKeyboardWindow"};
-
-std::optional<double> number(const json& fields, const char* name) {
-    auto found = fields.find(name);
-    if (found == fields.end() || !found->is_number()) return std::nullopt;
-    return found->get<double>();
-}
-
-std::optional<bool> boolean(const json& fields, const char* name) {
-    auto found = fields.find(name);
-    if (found == fields.end() || !found->is_boolean()) return std::nullopt;
-    return found->get<bool>();
-}
-
-std::string text(const json& fields, const char* name, const std::string& otherwise = "") {
-    auto found = fields.find(name);
-    if (found == fields.end() || !found->is_string()) return otherwise;
-    return found->get<std::string>();
-}
-
-std::string event(const Entry& e) { return text(e.fields, "event"); }
+const std::set<std::string> knownEvents = {"launch",   "dragBegin", "dragEnd", "moveToWindow", "keyWindow",
+                                           "alert",    "frames",    "ticks",   "window",       "appState",
+                                           "background", "contentSize", "stopTap"};
 
 // Counts in the order first seen.
 struct Tally {
@@ -53,205 +31,70 @@ struct Tally {
         }
         counts.emplace_back(what, 1);
     }
-    int total() const {
-        int sum = 0;
-        for (const auto& c : counts) sum += c.second;
-        return sum;
-    }
 };
 
-bool hasOption(const std::string& name) {
+const hk::OpenQuestion* optionNamed(const std::string& name) {
     for (const hk::OpenQuestion& q : hk::openQuestions()) {
-        if (q.name == name) return true;
+        if (q.name == name) return &q;
     }
-    return false;
+    return nullptr;
 }
 
-std::string optionNow(const std::string& name) {
-    return "option " + name + " = " + hk::answerOf(name);
-}
-
-// The phone's one answer among several: "" for none, "mixed" for more than one.
-std::string oneOf(const std::set<std::string>& answers) {
-    if (answers.empty()) return "";
-    return answers.size() == 1 ? *answers.begin() : "mixed";
-}
-
-void judgeAgainstOption(Finding& f, const std::string& option) {
-    f.option = option;
-    f.hostkit = optionNow(option);
-    if (f.phoneAnswer.empty()) return;
-    f.verdict = f.phoneAnswer == hk::answerOf(option) ? Verdict::agrees : Verdict::disagrees;
-}
-
-// ---- the questions ----------------------------------------------------------
-
-Finding slowRelease(const Reading& r) {
-    Finding f{"what the end-of-drag method answers on a release without momentum", {}, "", "", "",
-              Verdict::unanswered};
-    Tally tally;
-    std::set<std::string> answers;
-    int wide = 0;
-    for (const Entry& e : r.entries) {
-        if (event(e) != "dragEnd") continue;
-        auto decelerate = number(e.fields, "decelerate");
-        auto bit = number(e.fields, "answerBit");
-        if (!bit) bit = number(e.fields, "answer");
-        if (!decelerate || !bit) continue;
-        if (static_cast<long>(*decelerate) & 1) continue;
-        const bool isTrue = static_cast<long>(*bit) & 1;
-        tally.add(isTrue ? "true" : "false");
-        answers.insert(isTrue ? "trueOnSlowRelease" : "falseLikeDecelerate");
-        if (boolean(e.fields, "answerWide").value_or(false)) ++wide;
+// The answers in the order the question lists them.
+std::vector<std::string> inOrder(const std::set<std::string>& chosen, const std::vector<std::string>& answers) {
+    std::vector<std::string> out;
+    for (const std::string& a : answers) {
+        if (chosen.count(a)) out.push_back(a);
     }
-    f.seen = tally.counts;
-    if (wide) f.seen.emplace_back("with bits set above its lowest byte", wide);
-    f.phoneAnswer = oneOf(answers);
-    judgeAgainstOption(f, "slowReleaseAnswer");
-    return f;
+    for (const std::string& a : chosen) {
+        if (std::find(answers.begin(), answers.end(), a) == answers.end()) out.push_back(a);
+    }
+    return out;
 }
 
-// How long a glide after a release at `speed` points a second lasts, in
-// seconds: UIScrollView's normal deceleration (0.998 of the speed left after
-// each millisecond) until the rest of the way is no more than half a pixel,
-// as hostkit/uikit/deceleration.cpp models it after Ilya Lobanov's
-// "Deceleration mechanics of UIScrollView".
-double glideSeconds(double speed, double scale) {
-    const double rate = std::log(0.998);
-    const double ratio = 0.5 / scale * 1000 * -rate / speed;
-    if (!(speed > 0) || ratio >= 1) return 0;
-    return std::log(ratio) / rate / 1000;
-}
+Finding judge(const Question& q, const std::vector<Launch>& launches) {
+    Finding f;
+    f.name = q.name;
+    f.cannot = q.cannot;
+    std::vector<std::string> answers = q.answers;
+    std::set<std::string> hostkitAnswers = q.hostkitAnswers;
+    if (const hk::OpenQuestion* option = optionNamed(q.name)) {
+        f.option = q.name;
+        f.question = option->question;
+        answers = option->answers;
+        hostkitAnswers = {hk::answerOf(q.name)};
+        f.hostkit = "option " + q.name + " = " + hk::answerOf(q.name);
+    } else {
+        f.question = q.question;
+        f.hostkit = q.rule;
+    }
+    if (!q.observe) return f;
 
-std::string whole(double v) {
-    std::ostringstream out;
-    out << std::lround(v);
-    return out.str();
-}
-
-Finding catchVelocity(const Reading& r) {
-    Finding f{"the pan's velocity when a finger catches a gliding list", {}, "", "", "",
-              Verdict::unanswered};
-    Tally tally;
-    bool allAtRest = true;
-    double scale = 3;
-    struct Release {
-        double time;
-        double glide;
-    };
-    std::map<std::pair<std::string, long>, Release> releases;  // (file, view): a release with momentum
-    for (const Entry& e : r.entries) {
-        const std::string what = event(e);
-        if (what == "launch") {
-            scale = number(e.fields, "scale").value_or(3);
-            std::erase_if(releases, [&](const auto& kv) { return kv.first.first == e.file; });
-            continue;
+    Tally seen;
+    std::set<std::string> consistent(answers.begin(), answers.end());
+    std::set<std::string> each;
+    bool restricted = false, everyOneFits = true;
+    for (const Observation& o : q.observe(launches)) {
+        seen.add(o.seen);
+        if (!o.restricts) continue;
+        restricted = true;
+        std::set<std::string> kept;
+        for (const std::string& a : consistent) {
+            if (o.allows.count(a)) kept.insert(a);
         }
-        if (what != "dragBegin" && what != "dragEnd") continue;
-        auto view = number(e.fields, "view");
-        auto t = number(e.fields, "t");
-        auto vx = number(e.fields, "vx");
-        auto vy = number(e.fields, "vy");
-        if (!view || !vx || !vy) continue;
-        const auto key = std::make_pair(e.file, static_cast<long>(*view));
-        if (what == "dragEnd") {
-            auto decelerate = number(e.fields, "decelerate");
-            if (t && decelerate && (static_cast<long>(*decelerate) & 1)) {
-                releases[key] = {*t, glideSeconds(std::max(std::fabs(*vx), std::fabs(*vy)), scale)};
-            } else {
-                releases.erase(key);
-            }
-            continue;
-        }
-        bool caught = boolean(e.fields, "decelerating").value_or(false);
-        if (auto before = releases.find(key); before != releases.end() && t) {
-            caught = caught || *t - before->second.time < before->second.glide;
-        }
-        releases.erase(key);
-        if (!caught) continue;
-        const bool atRest = std::fabs(*vx) < 1 && std::fabs(*vy) < 1;
-        allAtRest = allAtRest && atRest;
-        tally.add(atRest ? "0, 0 (at rest)" : whole(*vx) + ", " + whole(*vy));
+        consistent = kept;
+        each.insert(o.allows.begin(), o.allows.end());
+        everyOneFits = everyOneFits && std::any_of(o.allows.begin(), o.allows.end(),
+                                                   [&](const std::string& a) { return hostkitAnswers.count(a) != 0; });
     }
-    f.seen = tally.counts;
-    f.hostkit = "rule (hostkit/uikit/drags.cpp): the drag begins at a velocity of 0";
-    if (hasOption("catchVelocity")) f.hostkit += "; " + optionNow("catchVelocity");
-    if (tally.total() == 0) return f;
-    f.phoneAnswer = allAtRest ? "0" : "the finger's velocity";
-    f.verdict = allAtRest ? Verdict::agrees : Verdict::disagrees;
-    return f;
-}
-
-Finding keyAfterMinutesDialog(const Reading& r) {
-    Finding f{"which window is key when the minutes dialog's confirmation is shown", {}, "", "", "",
-              Verdict::unanswered};
-    Tally tally;
-    std::set<std::string> answers;
-    for (const Entry& e : r.entries) {
-        if (event(e) != "alert" || text(e.fields, "alert") != "confirmation") continue;
-        const std::string key = text(e.fields, "keyClass", "no key window");
-        tally.add(key);
-        answers.insert(keyboardWindows.count(key) ? "keyAfterAlertAsInAlrtIssue17" : "neverKey");
-    }
-    f.seen = tally.counts;
-    f.phoneAnswer = oneOf(answers);
-    judgeAgainstOption(f, "keyboardWindow");
-    return f;
-}
-
-Finding alertsShown(const Reading& r) {
-    Finding f{"whether Tovalin's alerts were shown", {}, "", "", "", Verdict::unanswered};
-    Tally tally;
-    bool all = true;
-    for (const Entry& e : r.entries) {
-        if (event(e) != "alert") continue;
-        auto shown = boolean(e.fields, "shown");
-        if (!shown) continue;
-        all = all && *shown;
-        tally.add(text(e.fields, "alert", "an alert") + (*shown ? " shown" : " not shown"));
-    }
-    f.seen = tally.counts;
-    f.hostkit = "rule (hostkit/uikit/presentation.cpp): an alert presented on the top-most "
-                "controller of the key window is shown";
-    if (tally.total() == 0) return f;
-    f.phoneAnswer = all ? "every one shown" : "not every one";
-    f.verdict = all ? Verdict::agrees : Verdict::disagrees;
-    return f;
-}
-
-// The hooking framework by the file that defines MSHookMessageEx.
-std::string framework(const std::string& image) {
-    std::string lower = image;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower.find("ellekit") != std::string::npos) return "ElleKit";
-    if (lower.find("libhooker") != std::string::npos || lower.find("blackjack") != std::string::npos) {
-        return "libhooker";
-    }
-    if (lower.find("substitute") != std::string::npos) return "Substitute";
-    if (lower.find("substrate") != std::string::npos) return "Cydia Substrate";
-    return "";
-}
-
-Finding hooking(const Reading& r) {
-    Finding f{"which hooking framework answers MSHookMessageEx", {}, "", "", "", Verdict::unanswered};
-    Tally tally;
-    bool allKnown = true;
-    std::set<std::string> names;
-    for (const Entry& e : r.entries) {
-        if (event(e) != "launch") continue;
-        const std::string image = text(e.fields, "hooking");
-        if (image.empty()) continue;
-        const std::string name = framework(image);
-        allKnown = allKnown && !name.empty();
-        names.insert(name.empty() ? image : name);
-        tally.add((name.empty() ? "unknown" : name) + " (" + image + ")");
-    }
-    f.seen = tally.counts;
-    f.hostkit = "substrate/: the tests' MSHookMessageEx, standing in for ElleKit, Cydia Substrate, "
-                "libhooker and Substitute";
-    if (tally.total() == 0) return f;
-    f.phoneAnswer = oneOf(names);
-    f.verdict = allKnown ? Verdict::agrees : Verdict::disagrees;
+    f.seen = seen.counts;
+    if (!restricted) return f;
+    const std::set<std::string>& left = q.eachOnItsOwn ? each : consistent;
+    f.consistent = inOrder(left, answers);
+    if (left.size() == 1) f.phoneAnswer = *left.begin();
+    const bool fits = std::any_of(left.begin(), left.end(),
+                                  [&](const std::string& a) { return hostkitAnswers.count(a) != 0; });
+    f.verdict = (q.eachOnItsOwn ? everyOneFits : fits) ? Verdict::agrees : Verdict::disagrees;
     return f;
 }
 
@@ -262,6 +105,12 @@ const char* verdictText(Verdict v) {
         case Verdict::unanswered: return "not answered by these records";
     }
     return "";
+}
+
+std::string joined(const std::vector<std::string>& items, const char* between) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : between) + item;
+    return out;
 }
 
 }  // namespace
@@ -316,8 +165,28 @@ Reading read(const std::vector<std::string>& paths) {
 }
 
 std::vector<Finding> findings(const Reading& reading) {
-    return {slowRelease(reading), catchVelocity(reading), keyAfterMinutesDialog(reading),
-            alertsShown(reading), hooking(reading)};
+    const std::vector<Launch> launches = launchesOf(reading);
+    std::vector<Finding> found;
+    std::set<std::string> asked;
+    for (const Question& q : questions()) {
+        found.push_back(judge(q, launches));
+        asked.insert(q.name);
+    }
+    for (const hk::OpenQuestion& option : hk::openQuestions()) {
+        if (asked.count(option.name)) continue;
+        Question q;
+        q.name = option.name;
+        q.cannot = "the probe records nothing that answers it yet";
+        found.push_back(judge(q, launches));
+    }
+    return found;
+}
+
+const Finding* findingNamed(const std::vector<Finding>& found, const std::string& name) {
+    for (const Finding& f : found) {
+        if (f.name == name) return &f;
+    }
+    return nullptr;
 }
 
 std::string describe(const Reading& reading, const std::vector<Finding>& found) {
@@ -327,9 +196,10 @@ std::string describe(const Reading& reading, const std::vector<Finding>& found) 
         out << (s.cut ? "cut: " : "skipped: ") << s.file << " line " << s.line << ": " << s.why
             << (s.cut ? " (read up to it)" : "") << "\n";
     }
-    int launches = 0;
+    int launches = 0, sizeChanges = 0;
     Tally phones, tovalin;
     for (const Entry& e : reading.entries) {
+        if (event(e) == "contentSize") ++sizeChanges;
         if (event(e) != "launch") continue;
         ++launches;
         std::ostringstream phone;
@@ -351,13 +221,23 @@ std::string describe(const Reading& reading, const std::vector<Finding>& found) 
     }
     for (const auto& [phone, count] : phones.counts) out << "phone: " << phone << " (" << count << ")\n";
     for (const auto& [state, count] : tovalin.counts) out << "Tovalin: " << state << " (" << count << ")\n";
+    out << "content size changes while auto-scrolling: " << sizeChanges << "\n";
     for (const Finding& f : found) {
-        out << "\n" << f.question << "\n";
+        out << "\n" << f.question << " [" << f.name << "]\n";
+        if (!f.cannot.empty()) {
+            out << "  hostkit:   " << f.hostkit << "\n  no record can answer it: " << f.cannot << "\n";
+            continue;
+        }
         if (f.seen.empty()) out << "  the phone: nothing recorded\n";
         for (const auto& [answer, count] : f.seen) out << "  the phone: " << answer << " (" << count << ")\n";
         out << "  hostkit:   " << f.hostkit << "\n";
         out << "  " << verdictText(f.verdict);
-        if (!f.phoneAnswer.empty()) out << " (the phone: " << f.phoneAnswer << ")";
+        if (!f.phoneAnswer.empty()) {
+            out << " (the phone: " << f.phoneAnswer << ")";
+        } else if (f.verdict != Verdict::unanswered) {
+            out << (f.consistent.empty() ? " (the records fit none of the answers)"
+                                         : " (the records fit " + joined(f.consistent, ", ") + ")");
+        }
         out << "\n";
     }
     const std::string played = answers(found);
@@ -368,12 +248,10 @@ std::string describe(const Reading& reading, const std::vector<Finding>& found) 
 std::string answers(const std::vector<Finding>& found) {
     std::string text;
     for (const Finding& f : found) {
-        if (f.option.empty() || f.phoneAnswer.empty() || !hasOption(f.option)) continue;
-        for (const hk::OpenQuestion& q : hk::openQuestions()) {
-            if (q.name == f.option &&
-                std::find(q.answers.begin(), q.answers.end(), f.phoneAnswer) != q.answers.end()) {
-                text += f.option + " = " + f.phoneAnswer + "\n";
-            }
+        if (f.option.empty() || f.phoneAnswer.empty()) continue;
+        const hk::OpenQuestion* option = optionNamed(f.option);
+        if (option && std::find(option->answers.begin(), option->answers.end(), f.phoneAnswer) != option->answers.end()) {
+            text += f.option + " = " + f.phoneAnswer + "\n";
         }
     }
     return text;

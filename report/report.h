@@ -43,21 +43,29 @@ void readText(Reading& into, const std::string& text, const std::string& name);
 
 enum class Verdict { agrees, disagrees, unanswered };
 
+// One question: a hostkit option (named after it) or one of hostkit's rules.
 struct Finding {
+    std::string name;                               // the option's, or the rule's
     std::string question;                           // in a line
-    std::vector<std::pair<std::string, int>> seen;  // the phone's answers, with their counts
-    std::string phoneAnswer;                        // "" where the record answers nothing
+    std::vector<std::pair<std::string, int>> seen;  // what the records showed, with counts
+    std::vector<std::string> consistent;            // the answers every record allows
+    std::string phoneAnswer;                        // the one answer left, "" unless one is
     std::string hostkit;                            // hostkit's rule or option, and its answer now
-    std::string option;                             // the option the answer plays, or ""
+    std::string option;                             // the option it answers, "" for a rule
+    std::string cannot;                             // why no record can answer it; "" if one can
     Verdict verdict = Verdict::unanswered;
 };
 
+// Every question, in a fixed order: those the report knows how to answer,
+// then any other option of hostkit's (which no record answers yet).
 std::vector<Finding> findings(const Reading& reading);
+// The finding of that name; none when there is none.
+const Finding* findingNamed(const std::vector<Finding>& found, const std::string& name);
 
 // The report as printed: what was read and skipped, then each question.
 std::string describe(const Reading& reading, const std::vector<Finding>& found);
 // hostkit's options as the records answered them, as hk::playAnswers reads
-// them: only options hostkit has, with an answer among theirs.
+// them: only options hostkit has, each with the one answer left.
 std::string answers(const std::vector<Finding>& found);
 
 // 0: every line of every file was read; 1: a line was skipped (damaged, or

@@ -11,6 +11,7 @@
 
 #include "hostkit/hostkit.h"
 #include "object_model.h"
+#include "foundation/notification_center.h"
 
 namespace hk::detail {
 namespace {
@@ -79,6 +80,7 @@ unsigned long retainCount(id self, SEL) {
 
 void dealloc(id self, SEL) {
     if (isClassObject(self)) return;
+    observerDies(self);
     Header* h = header(self);
     delete h->state;
     h->state = nullptr;

@@ -16,7 +16,10 @@ id newList(const std::vector<id>& items);   // owned; retains the items
 id makeList(const std::vector<id>& items);  // autoreleased
 const std::vector<id>& itemsOf(id list);    // empty for none
 
+id newBoolean(bool value);  // owned NSNumber
+
 void registerStrings();
 void registerLists();
+void registerNumbers();
 
 }  // namespace hk::detail

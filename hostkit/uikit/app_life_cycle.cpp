@@ -78,6 +78,7 @@
 #include "foundation/run_loop.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
+#include "uikit/app_state_notifications.h"
 #include "uikit/background_time.h"
 #include "uikit/system_overlays.h"
 #include "uikit/views.h"
@@ -108,8 +109,11 @@ std::int64_t nanosecondsOf(double seconds) {
 }  // namespace
 
 void becomeState(AppState next) {
+    const AppState from = state;
+    stateWillChange(from, next);
     state = next;
     record("applicationState", application(), static_cast<long>(next));
+    stateDidChange(from, next);
 }
 
 // The system cancels the touches of an app it sends away or covers; hostkit

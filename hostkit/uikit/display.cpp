@@ -48,6 +48,7 @@
 #include "foundation/run_loop.h"
 #include "hostkit/hostkit.h"
 #include "object_model.h"
+#include "quartzcore/display_links.h"
 #include "uikit/frame_rates.h"
 #include "uikit/scroll_views.h"
 #include "uikit/views.h"
@@ -78,7 +79,7 @@ Nanoseconds frameAfter(Nanoseconds t, int rate) {
 }
 
 bool uikitMoves() { return anyDecelerating() || anyOffsetAnimation(); }
-bool framesWanted() { return recording || uikitMoves(); }
+bool framesWanted() { return recording || uikitMoves() || anyDisplayLinkWaiting(); }
 
 // Parents before children, back to front.
 void addScrollViews(id view, std::vector<ShownOffset>& out) {
@@ -121,10 +122,12 @@ void draw(Nanoseconds now, const std::vector<ShownOffset>& beforeUpdate) {
 void runFrame() {
     nextFrame = 0;
     const Nanoseconds now = nowNanoseconds();
+    const int rate = displayFramesPerSecond();  // the rate this frame came at
     const bool delayed = recording && commitRule == CommitDelay::aFrameLaterOutsideTheUpdate;
     const std::vector<ShownOffset> beforeUpdate = delayed ? scrollViewsNow() : std::vector<ShownOffset>{};
     stepDecelerations(now);
     stepOffsetAnimations(now);
+    if (anyDisplayLinkWaiting()) runDisplayLinks(now, rate);
     if (recording) draw(now, beforeUpdate);
     needFrames();
 }
@@ -134,6 +137,7 @@ void runFrame() {
 CommitDelay commitDelayRule() { return commitRule; }
 
 std::int64_t frameAfterNow(int rate) { return frameAfter(nowNanoseconds(), rate); }
+std::int64_t frameAfterTime(std::int64_t t, int rate) { return frameAfter(t, rate); }
 
 int displayFramesPerSecond() {
     return uikitMoves() ? scrollingFramesPerSecond() : timerFramesPerSecond();

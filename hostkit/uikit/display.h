@@ -15,6 +15,8 @@ CommitDelay commitDelayRule();
 
 // When the display's next frame at `rate` frames a second comes after now.
 std::int64_t frameAfterNow(int rate);
+// The same after any time `t` on the clock.
+std::int64_t frameAfterTime(std::int64_t t, int rate);
 
 // Something began to move content frame by frame (a deceleration, an animated
 // offset): the display's frames run from the next one on.

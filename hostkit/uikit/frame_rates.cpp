@@ -78,6 +78,7 @@ int timerFramesPerSecond() {
 }
 
 ScrollingFrameRate scrollingFrameRateRule() { return scrollingRule; }
+const InfoPlist& infoPlistNow() { return infoPlist; }
 TimerFrameRate timerFrameRateRule() { return timerRule; }
 
 }  // namespace hk::detail

@@ -11,6 +11,8 @@ int scrollingFramesPerSecond();
 int timerFramesPerSecond();
 
 ScrollingFrameRate scrollingFrameRateRule();
+// The app's Info.plist keys that useInfoPlist set.
+const InfoPlist& infoPlistNow();
 TimerFrameRate timerFrameRateRule();
 
 }  // namespace hk::detail

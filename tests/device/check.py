@@ -409,7 +409,8 @@ def check_packages(out, _):
 
 PROBE_PACKAGE = "com.tovalin.probe"
 PROBE_DYLIBS = {"TovalinProbe.dylib": RUN_PATHS, "rootful/TovalinProbe.dylib": RUN_PATHS + ["/Library/Frameworks"]}
-PROBE_LIBRARIES = LIBRARIES + ["/System/Library/Frameworks/Foundation.framework/Foundation"]
+PROBE_LIBRARIES = LIBRARIES + ["/System/Library/Frameworks/Foundation.framework/Foundation",
+                              "/System/Library/Frameworks/UIKit.framework/UIKit"]
 PROBE_PACKAGES = [(architecture, firmware, root, "TovalinProbe.dylib" if dylib == "Tovalin.dylib"
                    else "rootful/TovalinProbe.dylib") for architecture, firmware, root, dylib in PACKAGES]
 

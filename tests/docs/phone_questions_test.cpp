@@ -3,7 +3,8 @@
 // answers, the default first, and each row names the tests that show it by
 // patterns of their CTest names ("library.Answers/AwayFor.*": the folder, a
 // dot and the gtest name, '*' standing for any characters), each matching a
-// test of the programs built here; a row with an option names a library test.
+// test of the programs built here; a row with an option names a test that
+// loads the library (the library's own, or the probe's beside it).
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ std::vector<std::string> faultsOf(const std::string& page, const std::vector<hk:
             bool found = false;
             for (const std::string& test : tests) found = found || fnmatch(pattern.c_str(), test.c_str(), 0) == 0;
             if (!found) faults.push_back(where + ": " + pattern + " matches no test");
-            library = library || pattern.rfind("library.", 0) == 0;
+            library = library || pattern.rfind("library.", 0) == 0 || pattern.rfind("probe.", 0) == 0;
         }
         if (hasOption && !library) faults.push_back(where + ": names no journey of the library");
     }

@@ -1,7 +1,13 @@
 #include "record.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/harness.h"
 
 namespace probe_tests {
 
@@ -31,13 +37,51 @@ std::vector<nlohmann::json> linesOf(const std::string& event) {
 
 report::Reading readRecord() { return report::read({recordPath()}); }
 
-void playEveryQuestion(tovalin::Scene& scene) {
+namespace {
+
+void dragsOnTheList(tovalin::Scene& scene) {
     hk::drag(scene.list, {0, -900}, 1);
     hk::beginDrag(scene.list, {0, -300});  // the glide is caught
     hk::endDrag(scene.list, 0);
     tovalin::restAfterFlick();
     hk::drag(scene.list, {0, -200}, 0);
+}
 
+void aTableStoppedOnARow(tovalin::Scene& scene) {
+    hk::Ref table = hk::newTableView({{0, 150}, {390, 600}}, 44, {[] { return 400L; }, {}});
+    hk::addSubview(scene.window, table);
+    hk::turn();
+    hk::drag(table, {0, -900}, 1);
+    tovalin::restAfterFlick();
+    hk::runFor(1.5);
+    hk::tap(table);
+    hk::runFor(0.5);
+    hk::removeFromSuperview(table);
+}
+
+void aDragWhileAnotherWindowIsKey(tovalin::Scene& scene) {
+    id other = hk::openWindow({{0, 0}, {390, 40}});
+    hk::makeKey(other);
+    hk::runFor(1);
+    hk::drag(scene.list, {0, -200}, 0);
+    hk::runFor(0.5);
+    hk::makeKey(scene.window);
+    hk::closeWindow(other);
+    hk::runFor(1);
+}
+
+void awayWhileAutoScrolling(tovalin::Scene& scene) {
+    hk::drag(scene.list, {0, -900}, 1);
+    tovalin::restAfterFlick();
+    hk::runFor(0.5);
+    hk::enterBackground();
+    hk::runFor(40);  // longer than the longest grace
+    hk::enterForeground();
+    hk::runFor(0.5);
+    hk::tap(scene.list);
+}
+
+void theMinutesDialog(tovalin::Scene& scene) {
     hk::longPress(scene.window);
     hk::pick(hk::topController(), 1);  // the minutes dialog
     hk::runFor(hk::transitionSeconds);
@@ -47,6 +91,48 @@ void playEveryQuestion(tovalin::Scene& scene) {
     hk::runFor(hk::transitionSeconds);
     if (hk::isAlert(hk::topController())) hk::pick(hk::topController(), 0);
     hk::runFor(hk::transitionSeconds);
+}
+
+}  // namespace
+
+void playEveryQuestion(tovalin::Scene& scene) {
+    dragsOnTheList(scene);
+    aTableStoppedOnARow(scene);
+    aDragWhileAnotherWindowIsKey(scene);
+    awayWhileAutoScrolling(scene);
+    theMinutesDialog(scene);
+}
+
+namespace {
+
+HARNESS_SCENARIO(probePlaysEveryQuestion) {
+    const char* answers = std::getenv("PROBE_ANSWERS");
+    const char* screen = std::getenv("PROBE_SCREEN");
+    hk::playAnswers(answers ? answers : "");
+    hk::useScreen(screen && std::string(screen) == "proMotion" ? hk::Screen::proMotion : hk::Screen::phone);
+    const char* key = std::getenv("PROBE_FRAME_RATE_KEY");
+    hk::useInfoPlist(hk::InfoPlist{key && std::string(key) == "1"});
+    tovalin::load();
+    tovalin::Scene scene;
+    playEveryQuestion(scene);
+    return 0;
+}
+
+}  // namespace
+
+std::string recordOn(const Phone& phone) {
+    const std::filesystem::path home = std::filesystem::path(std::getenv("HOME")) / ("phone-" + phone.name);
+    std::filesystem::create_directories(home);
+    const auto child = harness::runChild(
+        harness::appExecutablePath(), "probePlaysEveryQuestion",
+        {{"HOME", home.string()},
+         {"HOOKING_FRAMEWORK", phone.hooking},
+         {"PROBE_ANSWERS", phone.answers},
+         {"PROBE_SCREEN", phone.screen == hk::Screen::proMotion ? "proMotion" : "phone"},
+         {"PROBE_FRAME_RATE_KEY", phone.frameRateKey ? "1" : "0"}});
+    EXPECT_EQ(child.status, 0) << phone.name << ": " << child.output;
+    if (child.status != 0) return "";
+    return (home / "tmp" / "TovalinProbe.jsonl").string();
 }
 
 }  // namespace probe_tests

@@ -1,7 +1,8 @@
 // What the probe writes beside the library: the launch, each drag's begin and
 // end, each window change of a scroll view, each window made key and each of
 // Tovalin's alerts, into a capped file in the app's temporary folder; and that
-// it hands every answer back as it came.
+// it hands every answer back as it came. (Its windows of frames, the app's
+// states and stop-taps: frames_record_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,10 +41,49 @@ TEST_F(Probe, TheLaunchTellsThePhoneTheHookingFrameworkAndTovalinFirst) {
     EXPECT_EQ(launch.value("version", ""), "15.0");
     EXPECT_EQ(launch.value("scale", 0.0), 3);
     EXPECT_EQ(launch.value("maxFps", 0), 60);
-    EXPECT_EQ(launch.value("hooking", ""), "libsubstrate.so") << "the image that defines MSHookMessageEx";
+    EXPECT_EQ(launch.value("frameRateKey", true), false);
+    EXPECT_EQ(launch.value("hooking", ""), "libellekit.dylib") << "the image that defines MSHookMessageEx";
     EXPECT_EQ(launch.value("tovalin", false), true);
     EXPECT_EQ(linesOf("launch").size(), 1u) << "once per launch";
 }
+
+// Under each manner of substrate/, the launch names the file of the framework
+// that ran, as the phone's dladdr would.
+HARNESS_SCENARIO(probeRecordsALaunch) {
+    load();
+    Scene scene;
+    hk::drag(scene.list, {0, -200}, 0);
+    return 0;
+}
+
+struct FrameworkCase {
+    const char* manner;  // HOOKING_FRAMEWORK
+    const char* image;
+    const char* framework;
+};
+
+class ProbeLaunch : public testing::TestWithParam<FrameworkCase> {};
+
+TEST_P(ProbeLaunch, NamesTheFileOfTheFrameworkWhoseMannerRan) {
+    const FrameworkCase& c = GetParam();
+    const std::filesystem::path home = std::filesystem::path(std::getenv("HOME")) / c.manner;
+    std::filesystem::create_directories(home);
+    const auto child = harness::runChild(harness::appExecutablePath(), "probeRecordsALaunch",
+                                         {{"HOME", home.string()}, {"HOOKING_FRAMEWORK", c.manner}});
+    ASSERT_EQ(child.status, 0) << child.output;
+    const report::Reading reading = report::read({(home / "tmp" / "TovalinProbe.jsonl").string()});
+    ASSERT_FALSE(reading.entries.empty());
+    EXPECT_EQ(reading.entries.front().fields.value("hooking", ""), c.image);
+    const auto found = report::findings(reading);
+    EXPECT_EQ(report::findingNamed(found, "hookingFramework")->phoneAnswer, c.framework);
+}
+
+INSTANTIATE_TEST_SUITE_P(Manners, ProbeLaunch,
+                         testing::Values(FrameworkCase{"ellekit", "libellekit.dylib", "ElleKit"},
+                                         FrameworkCase{"substrate", "CydiaSubstrate", "Cydia Substrate"},
+                                         FrameworkCase{"libhooker", "libsubstrate.dylib", "libhooker"},
+                                         FrameworkCase{"substitute", "libsubstitute.dylib", "Substitute"}),
+                         [](const auto& info) { return std::string(info.param.manner); });
 
 TEST_F(Probe, AWindowChangeAndTheKeyWindowByClass) {
     const auto moves = linesOf("moveToWindow");
@@ -82,6 +122,8 @@ TEST_P(ProbeDrag, EachEndIsRecordedAndItsAnswerHandedBackAsItCame) {
     EXPECT_EQ(begins[0].value("view", 0), ends[0].value("view", -1)) << "one view, one number";
     EXPECT_EQ(begins[0].value("vy", 0.0), c.velocity.y);
     EXPECT_EQ(begins[0].value("decelerating", true), false);
+    EXPECT_EQ(begins[0].value("windowClass", ""), "UIWindow");
+    EXPECT_EQ(begins[0].value("windowKey", false), true);
     const json& end = ends[0];
     EXPECT_EQ(end.value("class", ""), "UIScrollView");
     EXPECT_EQ(end.value("vx", 0.0), c.velocity.x);
@@ -113,8 +155,23 @@ TEST_F(Probe, TovalinsAlertsByTitleWithTheKeyWindowAndWhetherShown) {
         EXPECT_EQ(alert.value("keyClass", ""), "UIWindow");
         EXPECT_EQ(alert.value("shown", false), true);
     }
+    EXPECT_EQ(alerts[0]["windows"], json::array({"UIWindow"}));
+    EXPECT_EQ(alerts[2]["windows"], json::array({"UIWindow", "UITextEffectsWindow", "UIRemoteKeyboardWindow"}))
+        << "the keyboard's windows, once the dialog's field has had it";
     EXPECT_EQ(recordText().find("好的"), std::string::npos) << "no text of the alerts";
     EXPECT_EQ(recordText().find("Tovalin快捷菜单"), std::string::npos);
+}
+
+// A drag on the app's window while another window is key.
+TEST_F(Probe, ADragOnAWindowThatIsNotKey) {
+    id other = hk::openWindow({{0, 0}, {390, 40}});
+    hk::makeKey(other);
+    hk::drag(scene->list, {0, -200}, 0);
+    const auto begins = linesOf("dragBegin");
+    ASSERT_EQ(begins.size(), 1u);
+    EXPECT_EQ(begins[0].value("windowKey", true), false);
+    hk::makeKey(scene->window);
+    hk::closeWindow(other);
 }
 
 TEST_F(Probe, AnAppsOwnAlertIsNotRecorded) {

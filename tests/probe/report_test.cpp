@@ -1,12 +1,14 @@
-// The report on records: a journey's record agrees with hostkit's rules
-// question by question; records made under other options disagree where they
-// should and give those options back; lines it cannot read are named and
-// skipped, and a record cut in the middle of a line is read up to the cut.
+// The report on records: the journey's records on hostkit's defaults answer
+// every question a record can, agreeing; records made under other options
+// disagree where they should and give those options back; lines it cannot
+// read are named and skipped, and a record cut in the middle of a line is
+// read up to the cut.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,57 +23,96 @@ namespace {
 
 using report::Verdict;
 
-// The questions in the report's order.
-enum Question { slowRelease, catchVelocity, keyAfterMinutes, alertsShown, hooking };
-
-struct OptionsCase {
-    const char* name;
-    std::function<void()> choose;  // before the scene is made
-    Verdict verdicts[5];
-    std::string answers;  // the options as the report writes them back
-};
-
-class ReportOnAJourney : public LibraryTest, public testing::WithParamInterface<OptionsCase> {
-protected:
-    void SetUp() override {
-        GetParam().choose();
-        LibraryTest::SetUp();
-        scene.emplace();
-        playEveryQuestion(*scene);
+// hostkit's defaults on three phones: the journey on a phone of 60 frames a
+// second, and on a ProMotion one in an app with and without
+// CADisableMinimumFrameDurationOnPhone. Together their records answer every
+// question a record can, each as hostkit has it, and the options they give
+// back are hostkit's own.
+TEST(ReportOnPhones, EveryQuestionAnsweredAndAgreeing) {
+    std::vector<std::string> records;
+    for (const Phone& phone : {Phone{"phone"}, Phone{"proMotionWithTheKey", hk::Screen::proMotion, true},
+                               Phone{"proMotionWithoutTheKey", hk::Screen::proMotion, false}}) {
+        records.push_back(recordOn(phone));
+        ASSERT_FALSE(records.back().empty());
     }
-};
-
-TEST_P(ReportOnAJourney, EachQuestionAnsweredAndJudged) {
-    const report::Reading reading = readRecord();
-    EXPECT_TRUE(reading.skipped.empty());
+    const report::Reading reading = report::read(records);
     EXPECT_EQ(report::exitStatus(reading), 0);
-    // The report runs with hostkit's defaults, as ./tovalin probe-report does.
-    hk::answerDefaults();
     const auto found = report::findings(reading);
-    ASSERT_EQ(found.size(), 5u);
-    for (int q = slowRelease; q <= hooking; ++q) {
-        SCOPED_TRACE(found[q].question);
-        EXPECT_EQ(found[q].verdict, GetParam().verdicts[q]) << report::describe(reading, found);
+    for (const report::Finding& f : found) {
+        if (!f.cannot.empty()) continue;
+        EXPECT_EQ(f.verdict, Verdict::agrees) << f.name << "\n" << report::describe(reading, found);
     }
-    EXPECT_EQ(report::answers(found), GetParam().answers);
+    const std::string defaults = hk::writeAnswers();
+    ASSERT_FALSE(report::answers(found).empty());
+    hk::playAnswers(report::answers(found));
+    EXPECT_EQ(hk::writeAnswers(), defaults);
 }
 
-constexpr Verdict agrees = Verdict::agrees, disagrees = Verdict::disagrees;
+// The journey on a phone that answers one option (or two) otherwise: the
+// report, with hostkit's defaults, disagrees on those questions and no other,
+// and gives the phone's answer back.
+struct OtherCase {
+    const char* name;
+    Phone phone;
+    std::set<std::string> disagreeing;
+    std::string givenBack;  // a line of report::answers
+};
+
+class ReportUnderOtherOptions : public testing::TestWithParam<OtherCase> {};
+
+TEST_P(ReportUnderOtherOptions, DisagreesWhereThePhoneDoes) {
+    const OtherCase& c = GetParam();
+    const std::string record = recordOn(c.phone);
+    ASSERT_FALSE(record.empty());
+    const report::Reading reading = report::read({record});
+    const auto found = report::findings(reading);
+    for (const report::Finding& f : found) {
+        if (c.disagreeing.count(f.name)) {
+            EXPECT_EQ(f.verdict, Verdict::disagrees) << f.name << "\n" << report::describe(reading, found);
+        } else {
+            EXPECT_NE(f.verdict, Verdict::disagrees) << f.name << "\n" << report::describe(reading, found);
+        }
+    }
+    EXPECT_NE(report::answers(found).find(c.givenBack + "\n"), std::string::npos) << report::answers(found);
+}
+
+Phone answering(const char* name, const std::string& answers, hk::Screen screen = hk::Screen::phone) {
+    return Phone{name, screen, screen == hk::Screen::proMotion, answers};
+}
+
+const hk::Screen proMotion = hk::Screen::proMotion;
 
 INSTANTIATE_TEST_SUITE_P(
-    Options, ReportOnAJourney,
+    Answers, ReportUnderOtherOptions,
     testing::Values(
-        OptionsCase{"HostkitsDefaults", [] {},
-                    {agrees, agrees, agrees, agrees, agrees},
-                    "slowReleaseAnswer = falseLikeDecelerate\nkeyboardWindow = neverKey\n"},
-        OptionsCase{"KeyboardWindowKeyAfterTheDialog",
-                    [] { hk::answer("keyboardWindow", "keyAfterAlertAsInAlrtIssue17"); },
-                    {agrees, agrees, disagrees, disagrees, agrees},
-                    "slowReleaseAnswer = falseLikeDecelerate\nkeyboardWindow = keyAfterAlertAsInAlrtIssue17\n"},
-        OptionsCase{"ASlowReleaseAnsweredTrue",
-                    [] { hk::answer("slowReleaseAnswer", "trueOnSlowRelease"); },
-                    {disagrees, agrees, agrees, agrees, agrees},
-                    "slowReleaseAnswer = trueOnSlowRelease\nkeyboardWindow = neverKey\n"}),
+        OtherCase{"TablesSkipSuper", answering("skips", "tableDidMoveToWindow = skipsSuper"),
+                  {"tableDidMoveToWindow"}, "tableDidMoveToWindow = skipsSuper"},
+        OtherCase{"TimersAtSixty", answering("sixty", "timerFrameRate = sixtyWhateverTheKey", proMotion),
+                  {"timerFrameRate"}, "timerFrameRate = sixtyWhateverTheKey"},
+        OtherCase{"TheKeyboardsWindowKey", answering("keyboard", "keyboardWindow = keyAfterAlertAsInAlrtIssue17"),
+                  {"keyboardWindow", "alertsShown"}, "keyboardWindow = keyAfterAlertAsInAlrtIssue17"},
+        OtherCase{"NoGrace", answering("atOnce", "backgroundGrace = atOnce"), {"backgroundGrace"},
+                  "backgroundGrace = atOnce"},
+        OtherCase{"ABackgroundTask", answering("task", "backgroundGrace = thirtySecondsOfABackgroundTask"),
+                  {"backgroundGrace"}, "backgroundGrace = thirtySecondsOfABackgroundTask"},
+        OtherCase{"PlayingAudio", answering("audio", "backgroundMode = audioAsUIBackgroundModes"),
+                  {"backgroundMode"}, "backgroundMode = audioAsUIBackgroundModes"},
+        OtherCase{"TheTopmostWindowKey", answering("topmost", "topmostKeyAfterAlert = topmostAsInOpenRadar30064691"),
+                  {"topmostKeyAfterAlert", "alertsShown"}, "topmostKeyAfterAlert = topmostAsInOpenRadar30064691"},
+        OtherCase{"ATouchMakesItKey", answering("touch", "touchMakesWindowKey = yesAsInDeveloperForums667958"),
+                  {"touchMakesWindowKey"}, "touchMakesWindowKey = yesAsInDeveloperForums667958"},
+        OtherCase{"TheCatchAtTheLastVelocity", answering("catch", "catchVelocity = lastDragsVelocity"),
+                  {"catchVelocity"}, "catchVelocity = lastDragsVelocity"},
+        OtherCase{"ASlowReleaseAnsweredTrue", answering("slow", "slowReleaseAnswer = trueOnSlowRelease"),
+                  {"slowReleaseAnswer"}, "slowReleaseAnswer = trueOnSlowRelease"},
+        OtherCase{"TheKeyboardOfIOS16", answering("ios16", "keyboardWindows = iOS16AsInQmuiPR1446"),
+                  {"keyboardWindows"}, "keyboardWindows = iOS16AsInQmuiPR1446"},
+        OtherCase{"TwoTextEffectsWindows", answering("two", "keyboardWindows = iOS16TwoAsInEverxLabsPR1551"),
+                  {"keyboardWindows"}, "keyboardWindows = iOS16TwoAsInEverxLabsPR1551"},
+        OtherCase{"LowPowerMode", answering("lowPower", "scrollingFrameRate = sixtyInLowPowerMode", proMotion),
+                  {"scrollingFrameRate"}, "scrollingFrameRate = sixtyInLowPowerMode"},
+        OtherCase{"TimersLate", answering("tolerance", "timerTolerance = upToATenthOfARepeatingInterval"),
+                  {"timerTolerance"}, "timerTolerance = upToATenthOfARepeatingInterval"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The answers, played, give back the phone's options.
@@ -164,9 +205,9 @@ TEST(ReportReadsOtherVersions, TheirKnownFieldsStillAnswer) {
                      "\n",
                      "newer.jsonl");
     const auto found = report::findings(reading);
-    EXPECT_EQ(found[slowRelease].phoneAnswer, "trueOnSlowRelease");
-    EXPECT_EQ(found[slowRelease].verdict, Verdict::disagrees);
-    EXPECT_EQ(found[catchVelocity].verdict, Verdict::unanswered) << "no catch in it";
+    EXPECT_EQ(report::findingNamed(found, "slowReleaseAnswer")->phoneAnswer, "trueOnSlowRelease");
+    EXPECT_EQ(report::findingNamed(found, "slowReleaseAnswer")->verdict, Verdict::disagrees);
+    EXPECT_EQ(report::findingNamed(found, "catchVelocity")->verdict, Verdict::unanswered) << "no catch in it";
 }
 
 TEST(ReportFiles, OneThatCannotBeReadGivesItsOwnStatus) {
@@ -175,19 +216,22 @@ TEST(ReportFiles, OneThatCannotBeReadGivesItsOwnStatus) {
     EXPECT_EQ(report::exitStatus(reading), 2);
 }
 
-// The hooking framework, by the name of the image that defines MSHookMessageEx.
+// The hooking framework, by the name of the image that defines
+// MSHookMessageEx: libhooker's is its Substrate shim, libsubstrate.dylib
+// (coolstar/libhooker's Makefile).
 TEST(ReportHooking, EachFrameworkByItsImage) {
     const std::vector<std::pair<std::string, std::string>> images = {
-        {"libellekit.dylib", "ElleKit"},         {"CydiaSubstrate", "Cydia Substrate"},
-        {"libsubstitute.dylib", "Substitute"},   {"libhooker.dylib", "libhooker"},
-        {"libsubstrate.dylib", "Cydia Substrate"}, {"libsomethingelse.dylib", "libsomethingelse.dylib"}};
+        {"libellekit.dylib", "ElleKit"},       {"CydiaSubstrate", "Cydia Substrate"},
+        {"libsubstitute.dylib", "Substitute"}, {"libsubstrate.dylib", "libhooker"},
+        {"libblackjack.dylib", "libhooker"},   {"libsomethingelse.dylib", ""}};
     for (const auto& [image, framework] : images) {
         SCOPED_TRACE(image);
         report::Reading reading;
         report::readText(reading, R"({"v":1,"event":"launch","t":0,"hooking":")" + image + "\"}\n", "r");
-        const auto found = report::findings(reading)[hooking];
+        const auto all = report::findings(reading);
+        const report::Finding& found = *report::findingNamed(all, "hookingFramework");
         EXPECT_EQ(found.phoneAnswer, framework);
-        EXPECT_EQ(found.verdict, framework == image ? Verdict::disagrees : Verdict::agrees);
+        EXPECT_EQ(found.verdict, framework.empty() ? Verdict::disagrees : Verdict::agrees);
     }
 }
 

@@ -145,6 +145,17 @@ void onTurn(std::function<void()> observer);
 // common modes, the tracking mode among them, so a block runs while a finger
 // is on a list or the list glides, where a timer of the default mode waits.
 void dispatchOnMainQueue(double seconds, std::function<void()> block);
+// ---- notifications and the main bundle -------------------------------------
+
+// [NSNotificationCenter defaultCenter]: addObserver:selector:name:object:
+// (none for the name or the object: any), removeObserver: and
+// postNotificationName:object:, which sends each matching observer its
+// selector with an NSNotification (name, object) before it returns, in the
+// order they were added, passing over observers no longer alive (the center
+// does not keep them). [NSBundle mainBundle] objectForInfoDictionaryKey:
+// answers the Info.plist keys hk::InfoPlist sets (an NSNumber, boolValue),
+// none for the others.
+
 // ---- user defaults ---------------------------------------------------------
 
 std::string defaultsPath();  // $HOME/Library/Preferences/<bundleId>.plist

@@ -95,6 +95,24 @@ enum class CommitDelay {
 };
 void useCommitDelay(CommitDelay rule);
 
+// CADisplayLink (displayLinkWithTarget:selector:, addToRunLoop:forMode:,
+// invalidate, paused, preferredFrameRateRange, timestamp, targetTimestamp,
+// duration): its target is told of the display's frames while the run loop
+// runs in one of its modes, after what UIKit moves itself has stepped and
+// before the frame is drawn; timestamp is that frame's time and
+// targetTimestamp the next one's it is told of, in seconds on the clock of
+// now(). A link that is waiting (valid, in a mode, not paused) keeps the
+// frames running. On a display faster than 60, a link that takes fewer frames
+// is told of every n-th (the largest rate dividing the display's that is no
+// more than what it takes): no more than 60 in an app without
+// CADisableMinimumFrameDurationOnPhone (hk::InfoPlist), and no more than its
+// range's maximum; one that declares no range, chosen as the screen is:
+enum class DisplayLinkFrames {
+    everyFrameAsAppleDocuments,           // the default: every frame of the display
+    sixtyWithoutARangeAsInMSDisplayLink,  // held to 60 a second
+};
+void useDisplayLinkFrames(DisplayLinkFrames rule);
+
 // What the screen drew at one frame: when, and for each scroll view in the
 // app's windows (in the windows' order, each window's views parents first,
 // back to front) the offset that frame drew. The ids are not retained: they
@@ -129,6 +147,12 @@ AppState appState();
 // finger first: std::logic_error while one is down on a scroll view in a
 // window, or when the app is in the background already.
 void enterBackground();
+// Each change of the state is told on the default NSNotificationCenter, the
+// application as its object: UIApplicationWillResignActiveNotification while
+// still active, before it is inactive; UIApplicationDidEnterBackground-
+// Notification once in the background; UIApplicationWillEnterForeground-
+// Notification while still there, before it is inactive; and
+// UIApplicationDidBecomeActiveNotification once active.
 // The person comes back: from the background through inactive to active.
 // Then what fell due meanwhile runs, at once: first hostkit's own timed work,
 // in time order (a glide or an offset animation is where the time since it
@@ -735,3 +759,12 @@ void pick(id alert, std::size_t action);
 void pick(id alert, const std::string& actionTitle);
 
 }  // namespace hk
+
+// The names of UIApplication's state notifications, as UIKit exports them
+// (NSString objects).
+extern "C" {
+extern id UIApplicationDidBecomeActiveNotification;
+extern id UIApplicationWillResignActiveNotification;
+extern id UIApplicationDidEnterBackgroundNotification;
+extern id UIApplicationWillEnterForegroundNotification;
+}
