@@ -5,7 +5,7 @@
 // hands its answer back unchanged, and only then writes a line of what it
 // saw. Nothing it sends changes the app's state, and what goes wrong while it
 // records stays with it: the app runs on.
-#include "platform/strings.h"
+#include "platform/process_filter.h"
 #include "platform/toolkit.h"
 #include "probe/auto_scroll.h"
 #include "probe/hooks.h"
@@ -155,13 +155,6 @@ void present(id self, SEL sel, id presented, Bool animated, id completion) {
     });
 }
 
-// The same test as Tovalin's initializer: the executable lies in the folder
-// of the apps the user installed.
-bool isUserApp() {
-    id executable = tv::firstObject(tv::arguments(tv::processInfo()));
-    return tv::containsString(executable, tv::string("/var/containers/Bundle/Application"));
-}
-
 // Loaded after Tovalin, where both are installed (the injection framework
 // loads DynamicLibraries in the order of their names: TovalinProbe.dylib
 // after Tovalin.dylib; ios/build), so each hook here runs in front of
@@ -169,7 +162,8 @@ bool isUserApp() {
 // from the toolkit while it looks leaves the probe inert.
 bool readyToObserve() {
     try {
-        if (!isUserApp()) return false;
+        // Tovalin's own filter: the probe is inert exactly where Tovalin is.
+        if (!tv::isUserApp()) return false;
         tv::registerSelectors();
         makeObserver();
         return true;
