@@ -18,12 +18,16 @@ using tv::send;
 IMP previousSend = nullptr;
 
 // What the wheel was doing as the picker sent the selection, read before it
-// does; none where the picker or its wheel lacks what is asked.
+// does: none where the toolkit threw, no wheel where the picker has no
+// tableViewForColumn:, animating unknown where the wheel has no
+// _isAnimatingScroll.
 struct Wheel {
     bool known = false;
+    bool found = false;
     int64_t number = 0;
     Integer row = 0;
-    bool tracking = false, decelerating = false, animating = false, animatingKnown = false;
+    bool tracking = false, decelerating = false;
+    bool animatingKnown = false, animating = false;
 };
 
 bool answers(id object, const SEL& sel) {
@@ -38,6 +42,7 @@ Wheel wheelOf(id picker, Integer component) {
                        ? send<id>(picker, selector<"tableViewForColumn:">(), component)
                        : nullptr;
         if (wheel) {
+            w.found = true;
             w.number = numberOf(wheel);
             w.tracking = send<Bool>(wheel, selector<"isTracking">()) & 1;
             w.decelerating = send<Bool>(wheel, selector<"isDecelerating">()) & 1;
@@ -45,7 +50,6 @@ Wheel wheelOf(id picker, Integer component) {
             w.animating = w.animatingKnown && (send<Bool>(wheel, selector<"_isAnimatingScroll">()) & 1);
         }
         w.known = true;
-        if (!wheel) w.number = -1;
     } catch (...) {
     }
     return w;
@@ -67,18 +71,17 @@ void sendSelectionChanged(id self, SEL sel, Integer component, Bool notify) {
         if (!(notify & 1) || !wheel.known) return;
         id delegate = send<id>(self, selector<"delegate">());
         if (!delegate || !answers(delegate, selector<"pickerView:didSelectRow:inComponent:">())) return;
-        const bool hasWheel = wheel.number >= 0;
         Line line("pickerSelect", now());
-        if (hasWheel) {
+        if (wheel.found) {
             line.integer("view", wheel.number);
         } else {
             line.null("view");
         }
         line.integer("component", component);
         line.integer("row", wheel.row);
-        optional(line, "tracking", hasWheel, wheel.tracking);
-        optional(line, "decelerating", hasWheel, wheel.decelerating);
-        optional(line, "animating", hasWheel && wheel.animatingKnown, wheel.animating);
+        optional(line, "tracking", wheel.found, wheel.tracking);
+        optional(line, "decelerating", wheel.found, wheel.decelerating);
+        optional(line, "animating", wheel.found && wheel.animatingKnown, wheel.animating);
         line.boolean("inTick", fromTick);
         line.boolean("scrolling", scrollingView() != nullptr);
         append(line);

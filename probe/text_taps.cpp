@@ -1,6 +1,6 @@
 #include "probe/text_taps.h"
 
-#include "platform/send.h"
+#include "platform/toolkit.h"
 #include "probe/hooks.h"
 #include "probe/line.h"
 #include "probe/observe.h"
@@ -9,7 +9,6 @@
 #include "probe/record.h"
 #include "probe/system.h"
 #include "probe/views.h"
-#include "platform/toolkit.h"
 
 namespace probe {
 namespace {
