@@ -2,7 +2,7 @@
 // inside one it wires the library into UIWindow and UIScrollView.
 
 #include "menu/menu.h"
-#include "platform/strings.h"
+#include "platform/process_filter.h"
 #include "platform/toolkit.h"
 #include "scroller/engine.h"
 #include "scroller/state.h"
@@ -10,8 +10,6 @@
 
 namespace tv {
 namespace {
-
-constexpr char userAppContainer[] = "/var/containers/Bundle/Application";
 
 // A method to replace (keeping its previous implementation in `previous`) or,
 // without a slot, to add with `types`.
@@ -45,11 +43,6 @@ void install(const char* className, const Installation* rows, size_t count) {
             class_addMethod(cls, method, rows[i].implementation, rows[i].types);
         }
     }
-}
-
-bool isUserApp() {
-    id executable = firstObject(arguments(processInfo()));
-    return containsString(executable, string(userAppContainer));
 }
 
 // Whether to install, with the selectors of the tick and the touches

@@ -9,6 +9,7 @@
 #include "probe/reads.h"
 #include "probe/record.h"
 #include "probe/stop_taps.h"
+#include "probe/text_taps.h"
 #include "probe/views.h"
 
 namespace probe {
@@ -22,6 +23,7 @@ IMP previousDealloc = nullptr;
 
 id scrolling = nullptr;  // not retained: Tovalin's timer holds it
 tv::Size sizeSeen{0, 0};
+bool ticking = false;
 
 void startTovalin(id self, SEL sel) {
     tv::callPrevious<void>(previousStart, self, sel);
@@ -60,8 +62,17 @@ void noteContentSize(id view, double time) {
     sizeSeen = size;
 }
 
+// Set while Tovalin's tick runs, and unset as it ends, even by an exception.
+struct Ticking {
+    Ticking() { ticking = true; }
+    ~Ticking() { ticking = false; }
+};
+
 void autoScroll(id self, SEL sel) {
-    tv::callPrevious<void>(previousTick, self, sel);
+    {
+        Ticking during;
+        tv::callPrevious<void>(previousTick, self, sel);
+    }
     observe([&] {
         if (self != scrolling) return;
         const double time = now();
@@ -80,6 +91,7 @@ void handleTaps(id self, SEL sel, id recognizer) {
     }
     tv::callPrevious<void>(previousTaps, self, sel, recognizer);
     observe([&] {
+        textTapHandled(self);
         if (was && !scrolling) stopTapped(self, was == self, selectedAtTap, now());
     });
 }
@@ -91,6 +103,7 @@ void dealloc(id self, SEL sel) {
         if (self == scrolling) scrolling = nullptr;
         viewGone(self);
         tappedViewGone(self);
+        textViewGone(self);
         forgetView(self);
     } catch (...) {
     }
@@ -99,6 +112,8 @@ void dealloc(id self, SEL sel) {
 }  // namespace
 
 id scrollingView() { return scrolling; }
+
+bool inTovalinsTick() { return ticking; }
 
 void observeAutoScrolling() {
     observeMethod("UIScrollView", "startTovalin", implementation(startTovalin), &previousStart);

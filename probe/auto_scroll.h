@@ -10,6 +10,9 @@ namespace probe {
 
 // The scroll view Tovalin auto-scrolls now, none while it does not.
 id scrollingView();
+// Whether Tovalin's tick is running now: what happens meanwhile, its offset
+// write made it happen.
+bool inTovalinsTick();
 // Puts the observers in front of those methods, each only where UIScrollView
 // answers it (Tovalin, loaded before the probe, added its own).
 void observeAutoScrolling();

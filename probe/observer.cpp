@@ -6,6 +6,7 @@
 #include "probe/observe.h"
 #include "probe/stop_taps.h"
 #include "probe/system.h"
+#include "probe/text_taps.h"
 
 namespace probe {
 namespace {
@@ -29,6 +30,7 @@ void frame(id, SEL, id link) {
         const double timestamp = send<double>(link, selector<"timestamp">());
         const double next = send<double>(link, selector<"targetTimestamp">());
         readSelectionsDue(timestamp);
+        readTextTapsDue(timestamp);
         recordFrame(timestamp, next);
         frameWantsChanged();
     });
@@ -91,7 +93,7 @@ bool makeObserver() {
 
 void frameWantsChanged() {
     if (!displayLink) return;
-    const bool wanted = framesWanted() || selectionsWaiting();
+    const bool wanted = framesWanted() || selectionsWaiting() || textTapsWaiting();
     if (wanted) declareRange();
     const bool paused = send<Bool>(displayLink, selector<"isPaused">()) & 1;
     if (paused == wanted) send<void>(displayLink, selector<"setPaused:">(), Bool{!wanted});

@@ -10,7 +10,7 @@ namespace probe {
 // none, and the probe records no frames and no states).
 bool makeObserver();
 // The display link runs while a window of frames is open or a stop-tap's
-// selection waits to be read, and is paused otherwise.
+// selection or a text tap waits to be read, and is paused otherwise.
 void frameWantsChanged();
 
 }  // namespace probe

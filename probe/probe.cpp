@@ -1,20 +1,25 @@
 // The probe's one initializer and its hooks on UIKit. Outside user-installed
 // apps it does nothing, as Tovalin does; inside one it puts an observer in
-// front of five UIKit methods and of Tovalin's own (auto_scroll.cpp): each
+// front of UIKit methods (five here, a text view's and a picker view's in
+// text_taps.cpp and pickers.cpp) and of Tovalin's own (auto_scroll.cpp,
+// presses.cpp): each
 // runs the method's previous implementation first, with the same arguments,
 // hands its answer back unchanged, and only then writes a line of what it
 // saw. Nothing it sends changes the app's state, and what goes wrong while it
 // records stays with it: the app runs on.
-#include "platform/strings.h"
+#include "platform/process_filter.h"
 #include "platform/toolkit.h"
 #include "probe/auto_scroll.h"
 #include "probe/hooks.h"
 #include "probe/line.h"
 #include "probe/observe.h"
 #include "probe/observer.h"
+#include "probe/pickers.h"
+#include "probe/presses.h"
 #include "probe/reads.h"
 #include "probe/record.h"
 #include "probe/system.h"
+#include "probe/text_taps.h"
 
 namespace probe {
 namespace {
@@ -37,6 +42,12 @@ void describeVelocity(Line& line, id view) {
     line.number("vy", velocity.y);
 }
 
+// The fingers of the pan's touch: two on a glide that a two-finger press caught.
+void describeTouches(Line& line, id view) {
+    line.integer("touches",
+                 static_cast<int64_t>(send<UInteger>(tv::panGestureRecognizer(view), selector<"numberOfTouches">())));
+}
+
 bool decelerating(id view) {
     try {
         return send<Bool>(view, selector<"isDecelerating">()) & 1;
@@ -57,7 +68,9 @@ void didMoveToWindow(id self, SEL sel) {
 
 // The window the drag's view is in, by class, and whether it is the key
 // window as the drag begins: a touch that made it key shows as a keyWindow
-// line just before.
+// line just before. With the pan's touches: whether Tovalin's menu press
+// then recognizes beside a two-finger catch shows as a menuPress line
+// before the drag's end (presses.cpp).
 void willBeginDragging(id self, SEL sel) {
     const bool wasDecelerating = decelerating(self);
     tv::callPrevious<void>(previousWillBeginDragging, self, sel);
@@ -66,6 +79,7 @@ void willBeginDragging(id self, SEL sel) {
         describeView(line, self);
         describeVelocity(line, self);
         line.boolean("decelerating", wasDecelerating);
+        describeTouches(line, self);
         id window = send<id>(self, selector<"window">());
         line.text("windowClass", window ? object_getClassName(window) : nullptr);
         line.boolean("windowKey", window && tv::isKeyWindow(window));
@@ -155,13 +169,6 @@ void present(id self, SEL sel, id presented, Bool animated, id completion) {
     });
 }
 
-// The same test as Tovalin's initializer: the executable lies in the folder
-// of the apps the user installed.
-bool isUserApp() {
-    id executable = tv::firstObject(tv::arguments(tv::processInfo()));
-    return tv::containsString(executable, tv::string("/var/containers/Bundle/Application"));
-}
-
 // Loaded after Tovalin, where both are installed (the injection framework
 // loads DynamicLibraries in the order of their names: TovalinProbe.dylib
 // after Tovalin.dylib; ios/build), so each hook here runs in front of
@@ -169,7 +176,8 @@ bool isUserApp() {
 // from the toolkit while it looks leaves the probe inert.
 bool readyToObserve() {
     try {
-        if (!isUserApp()) return false;
+        // Tovalin's own filter: the probe is inert exactly where Tovalin is.
+        if (!tv::isUserApp()) return false;
         tv::registerSelectors();
         makeObserver();
         return true;
@@ -193,6 +201,9 @@ __attribute__((constructor)) void loadProbe() {
     observeMethod("UIInputWindowController", "presentViewController:animated:completion:",
                   implementation(present<1>), &previousPresent[1], Whose::ownOnly);
     observeAutoScrolling();
+    observeMenuPresses();
+    observeTextTaps();
+    observePickers();
 }
 
 }  // namespace

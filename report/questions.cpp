@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace report {
@@ -64,50 +65,185 @@ double glideSeconds(double speed, double scale) {
 }
 
 // A drag that begins on a view still gliding from a release with momentum:
-// the pan's velocity then, against none and the release's.
+// the record says it was decelerating, or it began within the glide's length
+// after the view's release. Each with where its line is among the launch's,
+// and the release before it when the record has it.
+struct Release {
+    double time, glide, vx, vy;
+};
+struct Catch {
+    std::size_t at;
+    std::optional<Release> release;
+};
+
+std::vector<Catch> catchesIn(const Launch& l) {
+    std::vector<Catch> out;
+    const double scale = l.launch ? number(l.launch->fields, "scale").value_or(3) : 3;
+    std::map<long, Release> releases;  // by view: its last release with momentum
+    for (std::size_t i = 0; i < l.lines.size(); ++i) {
+        const Entry* e = l.lines[i];
+        const std::string what = event(*e);
+        if (what != "dragBegin" && what != "dragEnd") continue;
+        auto view = number(e->fields, "view");
+        auto t = number(e->fields, "t");
+        auto vx = number(e->fields, "vx");
+        auto vy = number(e->fields, "vy");
+        if (!view || !vx || !vy || !t) continue;
+        const long v = static_cast<long>(*view);
+        if (what == "dragEnd") {
+            auto decelerate = number(e->fields, "decelerate");
+            if (decelerate && (static_cast<long>(*decelerate) & 1)) {
+                releases[v] = {*t, glideSeconds(std::max(std::fabs(*vx), std::fabs(*vy)), scale), *vx, *vy};
+            } else {
+                releases.erase(v);
+            }
+            continue;
+        }
+        const auto before = releases.find(v);
+        const bool gliding = before != releases.end() && *t - before->second.time < before->second.glide;
+        if (boolean(e->fields, "decelerating").value_or(false) || gliding) {
+            out.push_back({i, before == releases.end() ? std::nullopt : std::optional<Release>(before->second)});
+        }
+        releases.erase(v);
+    }
+    return out;
+}
+
+// The pan's velocity as a catch begins, against none and the release's.
 std::vector<Observation> catchVelocity(const std::vector<Launch>& launches) {
     std::vector<Observation> out;
     for (const Launch& l : launches) {
-        const double scale = l.launch ? number(l.launch->fields, "scale").value_or(3) : 3;
-        struct Release {
-            double time, glide, vx, vy;
+        for (const Catch& c : catchesIn(l)) {
+            const nlohmann::json& fields = l.lines[c.at]->fields;
+            const double vx = *number(fields, "vx"), vy = *number(fields, "vy");
+            const bool atRest = std::fabs(vx) < 1 && std::fabs(vy) < 1;
+            // With the release not in the record, any velocity but none may be its.
+            const bool asReleased = !c.release ? !atRest
+                                               : std::fabs(vx - c.release->vx) < 1 && std::fabs(vy - c.release->vy) < 1;
+            std::set<std::string> allows;
+            if (atRest) allows.insert("zeroAtTouchDown");
+            if (asReleased) allows.insert("lastDragsVelocity");
+            out.push_back({atRest ? "0, 0 (at rest)" : whole(vx) + ", " + whole(vy) + (asReleased ? " (as released)" : ""),
+                           allows});
+        }
+    }
+    return out;
+}
+
+// A catch by two fingers or more: whether Tovalin's menu press recognized
+// before they lifted (a menuPress line before the catch's drag ended). A
+// lift with momentum was a flick, no press; one without it, with no press
+// before, is taken as a press that did not recognize: the record cannot tell
+// how long the fingers rested.
+std::vector<Observation> longPressOnCatch(const std::vector<Launch>& launches) {
+    std::vector<Observation> out;
+    for (const Launch& l : launches) {
+        for (const Catch& c : catchesIn(l)) {
+            const nlohmann::json& begin = l.lines[c.at]->fields;
+            if (number(begin, "touches").value_or(0) < 2) continue;
+            const auto view = number(begin, "view");
+            for (std::size_t i = c.at + 1; i < l.lines.size(); ++i) {
+                const Entry& e = *l.lines[i];
+                const std::string what = event(e);
+                if (what == "menuPress") {
+                    out.push_back({"two fingers on a glide: Tovalin's menu press recognized before they lifted",
+                                   {"pressBesideTheCatch"}});
+                    break;
+                }
+                if ((what != "dragEnd" && what != "dragBegin") || number(e.fields, "view") != view) continue;
+                const bool flicked = what == "dragEnd" && (static_cast<long>(number(e.fields, "decelerate").value_or(0)) & 1);
+                if (what == "dragEnd" && !flicked) {
+                    out.push_back({"two fingers on a glide lifted without Tovalin's menu press",
+                                   {"panAloneAsTapsInRxGestureIssue75"}});
+                } else if (flicked) {
+                    out.push_back(told("two fingers on a glide flicked on"));
+                }
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// ---- a tap in editable text ------------------------------------------------------
+
+// A single tap that put the cursor in editable text (the view became the
+// first responder, or its selection moved): whether Tovalin's tap ran too,
+// where the view holds a plain UITapGestureRecognizer, as Tovalin's is.
+std::vector<Observation> textTap(const std::vector<Launch>& launches) {
+    std::vector<Observation> out;
+    for (const Launch& l : launches) {
+        for (const Entry* e : l.lines) {
+            if (event(*e) != "textTap") continue;
+            const bool became = !boolean(e->fields, "firstResponderAtTap").value_or(true) &&
+                                boolean(e->fields, "firstResponder").value_or(false);
+            const bool placed = became || boolean(e->fields, "selectionMoved").value_or(false);
+            const std::vector<std::string> recognizers = texts(e->fields, "recognizers");
+            const bool tovalinsThere =
+                std::find(recognizers.begin(), recognizers.end(), "UITapGestureRecognizer") != recognizers.end();
+            if (!placed) {
+                out.push_back(told("a tap in editable text that placed no cursor"));
+            } else if (boolean(e->fields, "handled").value_or(false)) {
+                out.push_back({"a tap that placed the cursor, Tovalin's tap beside it", {"bothAsInSimplenotePR282"}});
+            } else if (tovalinsThere) {
+                out.push_back({"a tap that placed the cursor, Tovalin's tap not run", {"textTapFirstAsInLockbookPR2306"}});
+            } else {
+                out.push_back(told("a tap that placed the cursor in a text view without Tovalin's tap"));
+            }
+        }
+    }
+    return out;
+}
+
+// ---- what a picker's delegate hears ------------------------------------------------
+
+// Each row a picker's delegate heard, against the one it heard before from
+// the same wheel: heard from within Tovalin's tick, or two in a row while
+// one finger turned the wheel or in one glide of it (no drag of the wheel
+// began between them): rows heard as they passed. Heard at rest, more than
+// one row from the last: the rows between passed unheard. Anything else
+// (the first row heard, one as a glide or a turn came to rest) fits both.
+std::vector<Observation> pickerSelection(const std::vector<Launch>& launches) {
+    std::vector<Observation> out;
+    for (const Launch& l : launches) {
+        struct Heard {
+            double row;
+            bool tracking, decelerating;
+            bool dragSince = false;
         };
-        std::map<long, Release> releases;  // by view: its last release with momentum
+        std::map<std::pair<long, long>, Heard> last;  // by wheel and component
         for (const Entry* e : l.lines) {
             const std::string what = event(*e);
-            if (what != "dragBegin" && what != "dragEnd") continue;
-            auto view = number(e->fields, "view");
-            auto t = number(e->fields, "t");
-            auto vx = number(e->fields, "vx");
-            auto vy = number(e->fields, "vy");
-            if (!view || !vx || !vy || !t) continue;
-            const long v = static_cast<long>(*view);
-            if (what == "dragEnd") {
-                auto decelerate = number(e->fields, "decelerate");
-                if (decelerate && (static_cast<long>(*decelerate) & 1)) {
-                    releases[v] = {*t, glideSeconds(std::max(std::fabs(*vx), std::fabs(*vy)), scale), *vx, *vy};
-                } else {
-                    releases.erase(v);
+            if (what == "dragBegin") {
+                for (auto& [wheel, heard] : last) {
+                    if (wheel.first == static_cast<long>(number(e->fields, "view").value_or(-1))) heard.dragSince = true;
                 }
                 continue;
             }
-            const auto before = releases.find(v);
-            const bool gliding = before != releases.end() && *t - before->second.time < before->second.glide;
-            const bool caught = boolean(e->fields, "decelerating").value_or(false) || gliding;
-            if (caught) {
-                const bool atRest = std::fabs(*vx) < 1 && std::fabs(*vy) < 1;
-                // With the release not in the record, any velocity but none may be its.
-                const bool asReleased = before == releases.end()
-                                            ? !atRest
-                                            : std::fabs(*vx - before->second.vx) < 1 &&
-                                                  std::fabs(*vy - before->second.vy) < 1;
-                std::set<std::string> allows;
-                if (atRest) allows.insert("zeroAtTouchDown");
-                if (asReleased) allows.insert("lastDragsVelocity");
-                out.push_back({atRest ? "0, 0 (at rest)" : whole(*vx) + ", " + whole(*vy) + (asReleased ? " (as released)" : ""),
-                               allows});
+            if (what != "pickerSelect") continue;
+            const auto row = number(e->fields, "row");
+            if (!row) continue;
+            const bool tracking = boolean(e->fields, "tracking").value_or(false);
+            const bool decelerating = boolean(e->fields, "decelerating").value_or(false);
+            const bool animating = boolean(e->fields, "animating").value_or(false);
+            const auto view = number(e->fields, "view");
+            const std::pair<long, long> wheel{view ? static_cast<long>(*view) : -1,
+                                              static_cast<long>(number(e->fields, "component").value_or(0))};
+            const auto before = view ? last.find(wheel) : last.end();
+            const bool oneMotion = before != last.end() && !before->second.dragSince;
+            if (boolean(e->fields, "inTick").value_or(false)) {
+                out.push_back({"a row heard as Tovalin's tick turned the wheel", {"asEachRowPasses"}});
+            } else if (oneMotion && tracking && before->second.tracking) {
+                out.push_back({"two rows heard while one finger turned the wheel", {"asEachRowPasses"}});
+            } else if (oneMotion && decelerating && before->second.decelerating) {
+                out.push_back({"two rows heard in one glide of the wheel", {"asEachRowPasses"}});
+            } else if (before != last.end() && !tracking && !decelerating && !animating &&
+                       std::fabs(*row - before->second.row) > 1) {
+                out.push_back({"a row heard at rest, more than one row from the one heard before", {"whenTheWheelSettles"}});
+            } else {
+                out.push_back(told("a row heard as the wheel came to rest"));
             }
-            releases.erase(v);
+            if (view) last[wheel] = Heard{*row, tracking, decelerating};
         }
     }
     return out;
@@ -497,6 +633,7 @@ const std::vector<Question>& questions() {
     static const std::vector<Question> all = {
         {"slowReleaseAnswer", "", {}, {}, "", false, "", slowReleaseAnswer},
         {"catchVelocity", "", {}, {}, "", false, "", catchVelocity},
+        {"longPressOnCatch", "", {}, {}, "", false, "", longPressOnCatch},
         {"keyboardWindow", "", {}, {}, "", false, "", keyboardWindow},
         {"topmostKeyAfterAlert", "", {}, {}, "", false, "", topmostKeyAfterAlert},
         {"touchMakesWindowKey", "", {}, {}, "", false, "", touchMakesWindowKey},
@@ -507,6 +644,8 @@ const std::vector<Question>& questions() {
         {"scrollingFrameRate", "", {}, {}, "", false, "", scrollingFrameRate},
         {"timerFrameRate", "", {}, {}, "", false, "", timerFrameRate},
         {"timerTolerance", "", {}, {}, "", false, "", timerTolerance},
+        {"textTap", "", {}, {}, "", false, "", textTap},
+        {"pickerSelection", "", {}, {}, "", false, "", pickerSelection},
         {"commitDelay", "", {}, {}, "", false,
          "which frame shows a commit is the render server's: the app reads back the offsets it set, "
          "whichever frame shows them",

@@ -17,7 +17,8 @@ using nlohmann::json;
 constexpr int knownVersion = 1;
 const std::set<std::string> knownEvents = {"launch",   "dragBegin", "dragEnd", "moveToWindow", "keyWindow",
                                            "alert",    "frames",    "ticks",   "window",       "appState",
-                                           "background", "contentSize", "stopTap"};
+                                           "background", "contentSize", "stopTap", "menuPress",
+                                           "textTap",  "pickerSelect"};
 
 // Counts in the order first seen.
 struct Tally {

@@ -25,6 +25,7 @@ struct RecognizerState : State {
     Point velocity{};
     id window = nullptr;  // not retained: where the touch it sees now landed
     Point location{};     // in that window
+    unsigned long touchCount = 0;  // the fingers of the touch it sees now
 };
 
 RecognizerState& recognizerIn(id self) { return stateOf<RecognizerState>(self); }
@@ -46,6 +47,9 @@ id view(id self, SEL) { return recognizerIn(self).view; }
 id delegate(id self, SEL) { return recognizerIn(self).delegate; }
 void setDelegate(id self, SEL, id delegate) { recognizerIn(self).delegate = delegate; }
 Point velocityInView(id self, SEL, id) { return recognizerIn(self).velocity; }
+// Apple's numberOfTouches documentation: "The number of touches involved in
+// the gesture represented by the receiver"; none while it sees no touch.
+unsigned long numberOfTouches(id self, SEL) { return recognizerIn(self).touchCount; }
 
 // Apple's locationInView: documentation: "the location in a given view of the
 // gesture": the touch's, down the chain from its window to `view`.
@@ -64,10 +68,12 @@ void setRecognizerView(id recognizer, id view) { recognizerIn(recognizer).view =
 id recognizerView(id recognizer) { return recognizerIn(recognizer).view; }
 void setRecognizerState(id recognizer, long state) { recognizerIn(recognizer).state = state; }
 void setPanVelocity(id pan, Point velocity) { recognizerIn(pan).velocity = velocity; }
-void setRecognizerLocation(id recognizer, id window, Point location) {
+void setRecognizerLocation(id recognizer, id window, Point location, unsigned long touches) {
     recognizerIn(recognizer).window = window;
     recognizerIn(recognizer).location = location;
+    recognizerIn(recognizer).touchCount = touches;
 }
+void setRecognizerTouches(id recognizer, unsigned long touches) { recognizerIn(recognizer).touchCount = touches; }
 
 bool recognizesTap(id recognizer) {
     const RecognizerState& r = recognizerIn(recognizer);
@@ -98,6 +104,7 @@ void registerGestures() {
                     {"numberOfTapsRequired", method<taps>(), "Q@:"},
                     {"setNumberOfTouchesRequired:", method<setTouches>(), "v@:Q"},
                     {"numberOfTouchesRequired", method<touches>(), "Q@:"},
+                    {"numberOfTouches", method<numberOfTouches>(), "Q@:"},
                     {"setCancelsTouchesInView:", method<setCancels>(), "v@:C"},
                     {"cancelsTouchesInView", method<cancels>(), "C@:"},
                     {"state", method<state>(), "q@:"},

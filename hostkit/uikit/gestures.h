@@ -12,8 +12,10 @@ void setRecognizerView(id recognizer, id view);
 id recognizerView(id recognizer);
 void setRecognizerState(id recognizer, long state);
 void setPanVelocity(id pan, Point velocity);
-// Where the touch a recognizer sees landed: a point of `window`'s.
-void setRecognizerLocation(id recognizer, id window, Point location);
+// Where the touch a recognizer sees landed: a point of `window`'s, with
+// `touches` fingers (its numberOfTouches; 0 once they have lifted).
+void setRecognizerLocation(id recognizer, id window, Point location, unsigned long touches);
+void setRecognizerTouches(id recognizer, unsigned long touches);
 
 // What a touch needs of a recognizer: whether it would recognize a single
 // one-finger tap, or a press of `touches` fingers held long enough; its

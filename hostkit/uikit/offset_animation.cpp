@@ -93,4 +93,19 @@ void stopContentOffsetAnimation(id scrollView) {
     if (!running.empty()) end(scrollView);
 }
 
+// UIKit's runtime headers (iOS 14, SparkDev97/iOS14-Runtime-Headers,
+// PrivateFrameworks/UIKitCore.framework/UIScrollView.h) declare a read-only
+// property isAnimatingScroll, its getter _isAnimatingScroll, beside the
+// _animation the view keeps: true while an animated offset runs. Where in its
+// arrival it turns false the header does not say; here as the animation
+// ends, before its last write and the delegate's
+// scrollViewDidEndScrollingAnimation:.
+namespace {
+BOOL isAnimatingScroll(id self, SEL) { return animationOf(self) != nullptr; }
+}  // namespace
+
+void registerOffsetAnimations() {
+    addMethods(objc_getClass("UIScrollView"), {{"_isAnimatingScroll", method<isAnimatingScroll>(), "C@:"}});
+}
+
 }  // namespace hk::detail

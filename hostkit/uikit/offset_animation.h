@@ -13,4 +13,7 @@ void animateContentOffset(id scrollView, Point to);
 // Allocates nothing: it runs on every unanimated offset write.
 void stopContentOffsetAnimation(id scrollView);
 
+// UIScrollView's _isAnimatingScroll.
+void registerOffsetAnimations();
+
 }  // namespace hk::detail

@@ -19,10 +19,22 @@
 // Either way the delegate hears a row other than the one it heard last (the
 // header's _lastSelectedRow); the first row, where the wheel starts, counts
 // as heard as the picker is made.
+// The same header shows how the picker tells it: beside
+// _noteScrollingFinishedForComponent:, a _sendSelectionChangedForComponent:
+// notify:, through which every selection goes here (sent through the runtime,
+// as UIKit's own message to itself), the delegate hearing it only with notify
+// set; and, among the public methods, selectedRowInComponent:, which answers
+// the row under the bar's middle whenever it is asked, the turning wheel's
+// too (the observation above: an app learns the row in the middle meanwhile
+// by asking it), and tableViewForColumn:, the wheel of a component.
 #include "uikit/picker_views.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "hostkit/hostkit.h"
 #include "object_model.h"
+#include "uikit/table_views.h"
 #include "uikit/views.h"
 
 namespace hk::detail {
@@ -43,6 +55,13 @@ Class pickerViewClass() {
     return cached;
 }
 
+// The row under the bar's middle of a wheel, within its rows.
+long rowInMiddle(id wheel) {
+    const long last = std::max(0L, tableIn(wheel).count - 1);
+    const double row = std::floor(pickerRowInBar(wheel) + 0.5);
+    return !(row >= 0) ? 0 : row > static_cast<double>(last) ? last : static_cast<long>(row);
+}
+
 id delegate(id self, SEL) { return pickerViewIn(self).delegate; }
 void setDelegate(id self, SEL, id delegate) { pickerViewIn(self).delegate = delegate; }
 
@@ -53,15 +72,29 @@ id pickerOf(id wheel) {
                                                                                             : nullptr;
 }
 
+void sendSelectionChanged(id self, SEL, long component, BOOL notify) {
+    if (!(notify & 1) || component != 0) return;
+    SEL tell = sel<"pickerView:didSelectRow:inComponent:">();
+    id heard = pickerViewIn(self).delegate;
+    if (heard && class_respondsToSelector(object_getClass(heard), tell)) {
+        message<void>(heard, tell, self, pickerViewIn(self).selected, component);
+    }
+}
+
+// Answers -1 for a component the picker lacks, as Apple's documentation has
+// it for one with no row selected.
+long selectedRow(id self, SEL, long component) {
+    id wheel = pickerViewIn(self).wheel;
+    return component == 0 && wheel ? rowInMiddle(wheel) : -1;
+}
+
+id tableViewForColumn(id self, SEL, long column) { return column == 0 ? pickerViewIn(self).wheel : nullptr; }
+
 void select(id wheel, long row) {
     id picker = pickerOf(wheel);
     if (!picker || row < 0 || pickerViewIn(picker).selected == row) return;
     pickerViewIn(picker).selected = row;
-    SEL tell = sel<"pickerView:didSelectRow:inComponent:">();
-    id heard = pickerViewIn(picker).delegate;
-    if (heard && class_respondsToSelector(object_getClass(heard), tell)) {
-        message<void>(heard, tell, picker, row, 0L);
-    }
+    message<void>(picker, sel<"_sendSelectionChangedForComponent:notify:">(), 0L, BOOL{1});
 }
 
 }  // namespace
@@ -79,6 +112,9 @@ void registerPickerViews() {
                 {
                     {"delegate", method<delegate>(), "@@:"},
                     {"setDelegate:", method<setDelegate>(), "v@:@"},
+                    {"_sendSelectionChangedForComponent:notify:", method<sendSelectionChanged>(), "v@:qC"},
+                    {"selectedRowInComponent:", method<selectedRow>(), "q@:q"},
+                    {"tableViewForColumn:", method<tableViewForColumn>(), "@@:q"},
                 });
 }
 

@@ -99,7 +99,10 @@ void registerRecognition() {
 }
 
 ResetWhenOver::~ResetWhenOver() {
-    for (const Ref& recognizer : seeing) setRecognizerState(recognizer, statePossible);
+    for (const Ref& recognizer : seeing) {
+        setRecognizerState(recognizer, statePossible);
+        setRecognizerTouches(recognizer, 0);
+    }
 }
 
 }  // namespace hk::detail

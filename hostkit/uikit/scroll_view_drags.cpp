@@ -52,11 +52,12 @@ unsigned long willEndDragging(id self, SEL, unsigned char decelerate) {
 
 }  // namespace
 
-void beginDragOn(id scrollView, Point velocity) {
+void beginDragOn(id scrollView, Point velocity, unsigned long fingers) {
     ScrollViewState& scroll = scrollIn(scrollView);
     scroll.putFingerDown();
     scroll.fingerVelocity = velocity;
     setPanVelocity(scroll.pan, velocity);
+    setRecognizerTouches(scroll.pan, fingers);
     setRecognizerState(scroll.pan, stateBegan);
     if (hasWillBeginDragging()) send<void>(scrollView, "_scrollViewWillBeginDragging");
     draggingBegan(scrollView);
@@ -96,6 +97,7 @@ unsigned long endDragOn(id scrollView, unsigned char decelerate) {
         scrollIn(scrollView).liftFinger();
     }
     setRecognizerState(pan, statePossible);
+    setRecognizerTouches(pan, 0);
     // With momentum (its lowest bit), the content goes on at the finger's speed;
     // without, it stays, whatever target the delegate names (see
     // scroll_view_delegate.cpp). The glide begins once the delegate has heard

@@ -256,6 +256,7 @@ void registerScrollViews() {
                     {"setAlwaysBounceHorizontal:", method<setAlwaysBounceHorizontal>(), "v@:C"},
                 });
     registerScrollViewDrags();
+    registerOffsetAnimations();
 }
 
 }  // namespace hk::detail

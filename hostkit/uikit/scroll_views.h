@@ -64,12 +64,12 @@ enum class Axis { vertical, horizontal };
 bool canScroll(id scrollView, Axis axis);
 
 // The finger's drag as the scroll view sees it (scroll_view_drags.cpp): the
-// pan begins with `velocity`, the run loop in the tracking mode, and
+// pan begins with `velocity` and `fingers` touches, the run loop in the tracking mode, and
 // _scrollViewWillBeginDragging is sent through the runtime; the finger goes
 // on at another velocity; it lifts: _scrollViewWillEndDraggingWithDeceleration:
 // with `decelerate` (passed as given), its answer at full register width, and
 // with momentum the content decelerates.
-void beginDragOn(id scrollView, Point velocity);
+void beginDragOn(id scrollView, Point velocity, unsigned long fingers = 1);
 void fingerMoves(id scrollView, Point velocity);
 unsigned long endDragOn(id scrollView, unsigned char decelerate);
 id panOf(id scrollView);

@@ -45,10 +45,10 @@ struct Catch {
     std::vector<id> recognized;
 };
 
-std::optional<Catch> caughtBy(id hit) {
+std::optional<Catch> caughtBy(id hit, unsigned long fingers) {
     id caught = catchUnder(hit);
     if (!caught) return std::nullopt;
-    beginDragOn(caught, velocityAtCatch(caught));
+    beginDragOn(caught, velocityAtCatch(caught), fingers);
     return Catch{caught, {panOf(caught)}};
 }
 
@@ -90,8 +90,8 @@ void tapAt(id window, Point point) {
         touchArrivesIn(window);
         const std::vector<Ref> seeing = recognizersSeeing(hit, recognizesTap);
         ResetWhenOver reset{seeing};
-        for (const Ref& r : seeing) setRecognizerLocation(r, window, point);
-        if (std::optional<Catch> caught = caughtBy(hit)) {
+        for (const Ref& r : seeing) setRecognizerLocation(r, window, point, 1);
+        if (std::optional<Catch> caught = caughtBy(hit, 1)) {
             Ref scrollView(retainObject(caught->scrollView));
             const std::vector<id> recognized = recognizing(hit, seeing, caught->recognized);
             markFailed(seeing, recognized);
@@ -144,8 +144,8 @@ void longPress(id window, unsigned long touches, int changes) {
     const std::vector<Ref> seeing = recognizersSeeing(
         hit, [&](id recognizer) { return recognizesLongPress(recognizer, touches); });
     ResetWhenOver reset{seeing};
-    for (const Ref& r : seeing) setRecognizerLocation(r, window, centre);
-    std::optional<Catch> caught = caughtBy(hit);
+    for (const Ref& r : seeing) setRecognizerLocation(r, window, centre, touches);
+    std::optional<Catch> caught = caughtBy(hit, touches);
     Ref caughtView(caught ? retainObject(caught->scrollView) : nullptr);
     std::optional<Fingers> fingers;
     if (!caught) fingers.emplace(window, hit, centre, touches);

@@ -18,6 +18,7 @@ IMP asIMP(F* function) {
 
 std::vector<std::string> acted;
 std::vector<hk::Point> velocitiesAtBegin;
+std::vector<unsigned long> touchesAtBegin;
 
 void noteTap(id, SEL, id) { acted.push_back("tap"); }
 void noteLongPress(id, SEL, id) { acted.push_back("longPress"); }
@@ -43,6 +44,7 @@ Class helperClass() {
 void noteBegin(id self, SEL selector) {
     id pan = hk::send<id>(self, "panGestureRecognizer");
     velocitiesAtBegin.push_back(hk::send<hk::Point>(pan, "velocityInView:", self));
+    touchesAtBegin.push_back(hk::send<unsigned long>(pan, "numberOfTouches"));
     IMP inherited = class_getMethodImplementation(objc_getClass("UIScrollView"), selector);
     reinterpret_cast<void (*)(id, SEL)>(reinterpret_cast<void (*)()>(inherited))(self, selector);
 }
@@ -75,6 +77,7 @@ protected:
         ASSERT_TRUE(hk::isDecelerating(list));
         caughtAt = hk::contentOffset(list).y;
         velocitiesAtBegin.clear();
+        touchesAtBegin.clear();
         hk::clearEvents();
     }
     hk::Ref recognizer(const char* cls, id view, const char* action) {
@@ -163,6 +166,31 @@ TEST_F(Catch, UnderEitherAnswerATapStillBecomesADragAlone) {
     expectCaughtByADrag();
     EXPECT_TRUE(acted.empty());
 }
+
+// The pan's numberOfTouches as the catch's drag begins: the fingers that came
+// down, one for a tap or a drag, two for a two-finger press; none once they
+// have lifted.
+struct FingersCase {
+    const char* name;
+    void (*touch)(id window, id list);
+    unsigned long fingers;
+};
+
+class PanTouches : public Catch, public testing::WithParamInterface<FingersCase> {};
+
+TEST_P(PanTouches, CountTheFingersThatCaughtTheGlide) {
+    GetParam().touch(screen.window(), list);
+    EXPECT_EQ(touchesAtBegin, std::vector<unsigned long>{GetParam().fingers});
+    EXPECT_EQ(hk::send<unsigned long>(hk::send<id>(list.get(), "panGestureRecognizer"), "numberOfTouches"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fingers, PanTouches,
+    testing::Values(FingersCase{"ATap", [](id, id list) { hk::tap(list); }, 1},
+                    FingersCase{"ADrag", [](id, id list) { hk::drag(list, {0, -300}, 0); }, 1},
+                    FingersCase{"ATwoFingerPress", [](id window, id) { hk::longPress(window, 2); }, 2},
+                    FingersCase{"AThreeFingerPress", [](id window, id) { hk::longPress(window, 3); }, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Where the pan's velocity at a catch is left open: the other answer reports
 // what it reported at the end of the flick that set the list gliding.

@@ -1,6 +1,7 @@
 // setContentOffset:animated: honours its flag: without animation the offset
 // changes at once and ends an animation under way; with it the offset moves
-// at a constant rate over 0.3 s, frame by frame.
+// at a constant rate over 0.3 s, frame by frame, the view's _isAnimatingScroll
+// true until it arrives or is ended.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,12 +11,12 @@
 
 namespace {
 
-enum class Do { animated, unanimated, plain, expect };
+enum class Do { animated, unanimated, plain, expect, expectAnimating };
 
 struct Step {
     double at;  // seconds after the first step
     Do what;
-    double y;   // written, or expected
+    double y;   // written, or expected (for expectAnimating: 1 animating, 0 not)
 };
 
 struct TimelineCase {
@@ -37,6 +38,8 @@ TEST_P(OffsetWrites, MoveAtOnceOrOverTime) {
         SCOPED_TRACE("at " + std::to_string(step.at) + " s");
         if (step.what == Do::expect) {
             EXPECT_NEAR(hk::contentOffset(view).y, step.y, 1e-9);
+        } else if (step.what == Do::expectAnimating) {
+            EXPECT_EQ(hk::send<BOOL>(view, "_isAnimatingScroll") & 1, step.y);
         } else if (step.what == Do::plain) {
             hk::setContentOffset(view, {0, step.y});
         } else {
@@ -54,22 +57,25 @@ INSTANTIATE_TEST_SUITE_P(
     Timelines, OffsetWrites,
     testing::Values(
         TimelineCase{"WithoutAnimationAtOnce",
-                     {{0, Do::unanimated, 300}, {0, Do::expect, 300}, {1, Do::expect, 300}},
+                     {{0, Do::unanimated, 300}, {0, Do::expect, 300}, {0, Do::expectAnimating, 0}, {1, Do::expect, 300}},
                      0},
         TimelineCase{"WithAnimationAtAConstantRate",
                      {{0, Do::animated, 300},
                       {0, Do::expect, 0},
+                      {0, Do::expectAnimating, 1},
                       {0.1, Do::expect, 100},
                       {0.2, Do::expect, 200},
                       {0.3, Do::expect, 300},
+                      {0.3, Do::expectAnimating, 0},
                       {1, Do::expect, 300}},
                      1},
         TimelineCase{"WithoutAnimationEndsARunningOne",
                      {{0, Do::animated, 300}, {0.05, Do::unanimated, 1000}, {0.05, Do::expect, 1000},
+                      {0.05, Do::expectAnimating, 0},
                       {1, Do::expect, 1000}},
                      1},
         TimelineCase{"APlainWriteLeavesItRunning",
-                     {{0, Do::animated, 300}, {0.1, Do::plain, 1000}, {0.3, Do::expect, 300}},
+                     {{0, Do::animated, 300}, {0.1, Do::plain, 1000}, {0.1, Do::expectAnimating, 1}, {0.3, Do::expect, 300}},
                      1},
         TimelineCase{"ANewAnimationStartsWhereTheLastIs",
                      {{0, Do::animated, 300},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostkit/hostkit.h"
@@ -103,6 +104,53 @@ TEST(PickerView, HoldsItsWheelFillingItAndATurnIsHeardOnceItArrives) {
     EXPECT_TRUE(scene.picked().empty()) << "turning";
     hk::runFor(0.3);
     EXPECT_EQ(scene.picked(), Rows{10});
+}
+
+// The picker tells its delegate through its own
+// _sendSelectionChangedForComponent:notify: (UIKit's iOS 14 UIPickerView.h),
+// sent through the runtime, so that a subclass or a hook sees each; without
+// notify it tells nothing. selectedRowInComponent: answers the row under the
+// bar's middle, also while the wheel turns unheard; tableViewForColumn: the
+// wheel.
+std::vector<std::pair<long, int>> sent;
+
+void noteSend(id self, SEL selector, long component, BOOL notify) {
+    sent.emplace_back(component, notify & 1);
+    IMP own = class_getMethodImplementation(objc_getClass("UIPickerView"), selector);
+    reinterpret_cast<void (*)(id, SEL, long, BOOL)>(reinterpret_cast<void (*)()>(own))(self, selector, component,
+                                                                                       notify);
+}
+
+Class notingPickerClass() {
+    static Class cls = [] {
+        Class c = objc_allocateClassPair(objc_getClass("UIPickerView"), "PickerThatNotesItsSends", 0);
+        class_addMethod(c, sel_registerName("_sendSelectionChangedForComponent:notify:"),
+                        reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(noteSend)), "v@:qC");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
+TEST(PickerView, TellsItsDelegateThroughItsOwnSendAndAnswersTheRowInTheMiddle) {
+    hk::PickerScene scene;
+    object_setClass(scene.picker.get(), notingPickerClass());
+    sent.clear();
+    hk::drag(scene.wheel, {0, -1500}, 1);
+    hk::runWhileDecelerating();
+    EXPECT_EQ(sent, (std::vector<std::pair<long, int>>{{0, 1}}));
+    EXPECT_EQ(scene.picked(), Rows{23});
+
+    hk::send<void>(scene.picker, "_sendSelectionChangedForComponent:notify:", 0L, BOOL{0});
+    EXPECT_EQ(scene.picked(), Rows{23}) << "not told without notify";
+
+    writeTo(scene, 26.375);
+    EXPECT_EQ(scene.picked(), Rows{23}) << "turning unheard";
+    EXPECT_EQ(hk::send<long>(scene.picker, "selectedRowInComponent:", 0L), 26);
+    EXPECT_EQ(hk::send<long>(scene.picker, "selectedRowInComponent:", 1L), -1) << "no second component";
+    EXPECT_EQ(hk::send<id>(scene.picker, "tableViewForColumn:", 0L), scene.wheel.get());
+    EXPECT_EQ(hk::send<id>(scene.picker, "tableViewForColumn:", 1L), nullptr);
+    object_setClass(scene.picker.get(), objc_getClass("UIPickerView"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "support/harness.h"
 
@@ -93,6 +94,62 @@ void theMinutesDialog(tovalin::Scene& scene) {
     hk::runFor(hk::transitionSeconds);
 }
 
+// Two fingers on the gliding list: whether the menu opens is the answer's; an
+// open one is taken down.
+void twoFingersOnAGlide(tovalin::Scene& scene) {
+    hk::drag(scene.list, {0, -900}, 1);
+    hk::runFor(0.3);
+    hk::longPress(scene.window);
+    if (hk::isAlert(hk::topController())) hk::pick(hk::topController(), "取消");
+    hk::runFor(hk::transitionSeconds);
+}
+
+void heard(id, SEL, id, long, long) {}
+
+// An app's picker delegate that hears the rows and keeps none.
+hk::Ref newPickerDelegate() {
+    static Class cls = [] {
+        Class c = objc_allocateClassPair(objc_getClass("NSObject"), "ProbeJourneyPickerDelegate", 0);
+        class_addMethod(c, sel_registerName("pickerView:didSelectRow:inComponent:"),
+                        reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(heard)), "v@:@qq");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return hk::Ref(hk::send<id>(hk::send<id>(reinterpret_cast<id>(cls), "alloc"), "init"));
+}
+
+// A picker wheel flicked, turning by itself for two seconds, and stopped by a
+// tap, which turns the row under the finger into the bar.
+void aPickerTurnedAndStopped(tovalin::Scene& scene) {
+    hk::Ref picker = hk::newPickerView({{0, 200}, {390, 216}}, 60, 32);
+    hk::Ref delegate = newPickerDelegate();
+    hk::send<void>(picker, "setDelegate:", delegate.get());
+    hk::addSubview(scene.window, picker);
+    hk::turn();
+    id wheel = hk::pickerWheel(picker);
+    hk::drag(wheel, {0, -1500}, 1);
+    tovalin::restAfterFlick();
+    hk::runFor(2);
+    hk::tap(wheel);
+    hk::runFor(1);
+    hk::removeFromSuperview(picker);
+}
+
+// Two taps in an editable text: the first puts the cursor there, the second
+// taps the text being edited.
+void tapsInEditableText(tovalin::Scene& scene) {
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "a line of a note\n";
+    hk::Ref text = hk::newTextView({{0, 200}, {390, 300}}, lines);
+    hk::addSubview(scene.window, text);
+    hk::turn();
+    hk::tap(text);
+    hk::runFor(1);
+    hk::tap(text);
+    hk::runFor(1);
+    hk::removeFromSuperview(text);
+}
+
 }  // namespace
 
 void playEveryQuestion(tovalin::Scene& scene) {
@@ -101,6 +158,9 @@ void playEveryQuestion(tovalin::Scene& scene) {
     aDragWhileAnotherWindowIsKey(scene);
     awayWhileAutoScrolling(scene);
     theMinutesDialog(scene);
+    twoFingersOnAGlide(scene);
+    aPickerTurnedAndStopped(scene);
+    tapsInEditableText(scene);
 }
 
 namespace {

@@ -28,7 +28,8 @@ report::Reading readRecord();
 // tap stops, on a row, before it goes again; a drag while another window is
 // key; a flick and, while it auto-scrolls, forty seconds away from the app;
 // the quick menu, the minutes dialog and its OK, then whatever alert is on
-// top taken down.
+// top taken down; two fingers on the gliding list; a picker wheel flicked,
+// turning by itself and stopped by a tap; two taps in an editable text.
 void playEveryQuestion(tovalin::Scene& scene);
 
 // A phone the journey is played on: its screen, whether its app sets

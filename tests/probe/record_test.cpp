@@ -5,6 +5,7 @@
 // states and stop-taps: frames_record_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -243,16 +244,43 @@ TEST(ProbeSilent, AnUnwritableTemporaryFolderLeavesTheAppRunning) {
     EXPECT_TRUE(std::filesystem::is_regular_file(home / "tmp"));
 }
 
-HARNESS_SCENARIO(probeOutsideUserApps) {
-    load();
+// The probe runs Tovalin's own process filter: in each process it records
+// exactly where Tovalin installs, and nothing anywhere else. Exits 0 where
+// both work, 1 where both stay inert, 2 where only one does.
+HARNESS_SCENARIO(probeBesideTovalin) {
+    const Exports& lib = load();
     Scene scene;
-    hk::drag(scene.list, {0, -200}, 0);
-    return std::filesystem::exists(recordPath()) ? 1 : 0;
+    hk::drag(scene.list, {0, -900}, 1);
+    const bool tovalin = *lib.timer != nullptr;
+    const bool recorded = std::filesystem::exists(recordPath());
+    std::printf("Tovalin %s, the probe %s\n", tovalin ? "at work" : "inert", recorded ? "records" : "silent");
+    return tovalin && recorded ? 0 : !tovalin && !recorded ? 1 : 2;
 }
 
-TEST(ProbeInert, OutsideUserAppsItRecordsNothing) {
-    const auto child = harness::runChild("/Applications/MobileSafari.app/MobileSafari", "probeOutsideUserApps");
-    EXPECT_EQ(child.status, 0) << child.output;
+struct ProcessCase {
+    const char* name;
+    const char* executable;
+    bool userApp;
+};
+
+class ProbeInert : public testing::TestWithParam<ProcessCase> {};
+
+TEST_P(ProbeInert, RecordsExactlyWhereTovalinIsAtWork) {
+    const auto child = harness::runChild(GetParam().executable, "probeBesideTovalin");
+    EXPECT_EQ(child.status, GetParam().userApp ? 0 : 1) << child.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Processes, ProbeInert,
+    testing::Values(
+        ProcessCase{"anApp", "/var/containers/Bundle/Application/0A1B/Notes.app/Notes", true},
+        ProcessCase{"itsShareExtension",
+                    "/var/containers/Bundle/Application/0A1B/Notes.app/PlugIns/NotesShare.appex/NotesShare", true},
+        ProcessCase{"aSystemApp", "/Applications/MobileSafari.app/MobileSafari", false},
+        ProcessCase{"aSystemAppsExtension", "/Applications/MobileNotes.app/PlugIns/NotesShare.appex/NotesShare",
+                    false},
+        ProcessCase{"aDaemon", "/usr/libexec/backboardd", false},
+        ProcessCase{"otherLetterCase", "/var/containers/bundle/Application/0A1B/Notes.app/Notes", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

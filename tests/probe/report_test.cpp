@@ -112,7 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
         OtherCase{"LowPowerMode", answering("lowPower", "scrollingFrameRate = sixtyInLowPowerMode", proMotion),
                   {"scrollingFrameRate"}, "scrollingFrameRate = sixtyInLowPowerMode"},
         OtherCase{"TimersLate", answering("tolerance", "timerTolerance = upToATenthOfARepeatingInterval"),
-                  {"timerTolerance"}, "timerTolerance = upToATenthOfARepeatingInterval"}),
+                  {"timerTolerance"}, "timerTolerance = upToATenthOfARepeatingInterval"},
+        OtherCase{"APressBesideTheCatch", answering("press", "longPressOnCatch = pressBesideTheCatch"),
+                  {"longPressOnCatch"}, "longPressOnCatch = pressBesideTheCatch"},
+        OtherCase{"TheTextsOwnTapFirst", answering("textTap", "textTap = textTapFirstAsInLockbookPR2306"),
+                  {"textTap"}, "textTap = textTapFirstAsInLockbookPR2306"},
+        OtherCase{"EachRowHeardAsItPasses", answering("eachRow", "pickerSelection = asEachRowPasses"),
+                  {"pickerSelection"}, "pickerSelection = asEachRowPasses"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The answers, played, give back the phone's options.
