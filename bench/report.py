@@ -437,9 +437,11 @@ relocations included. The phone's `Tovalin.dylib` keeps all of its data on one
 {probe}
 
 The probe (`probe/`, installed beside Tovalin by phone owners who want to help
-answer what only a phone can) observes drags, window changes, key windows and
-Tovalin's alerts; nothing of it runs on the tick today, so its cost per tick
-is what loading it changes of the tick's lookups. Measured and told; no goal.
+answer what only a phone can) observes drags, window changes, key windows,
+Tovalin's alerts and, while Tovalin auto-scrolls, each of its ticks: its cost
+per tick is its observer of the tick (counting it, and marking the rows a
+picker's delegate hears from within it) and what loading it changes of the
+tick's lookups. Measured and told; no goal.
 
 Instructions of one operation. A scroll view gains one tap recognizer at each
 change of window, as designed; a tap is seen by all of them, one recognizes it
